@@ -1,0 +1,76 @@
+#include "model/calcmodel.h"
+
+#include <cmath>
+
+#include "model/endmembers.h"
+#include "model/oxides.h"
+#include "model/speciation.h"
+
+namespace {
+
+constexpr long double ln10 = 2.302585092994045684L;
+
+// Standard Gibbs energy (kJ) of 4 hmL + 1/2 qL = faL + O2, with the
+// standard-state corrections of hmL (four times), qL (half) and faL (once).
+double fo2gibbs(double P, double T) {
+    long double g = 834.50650281L;
+    g -= 0.071305625L * T;
+    g -= 14.984544101L * std::sqrt(T);
+    g -= 2.435878687L * P;
+    g += 0.002683053L * P * P;
+    g -= 0.000459128L * P * T;
+    g += 0.002073823L * std::sqrt(P * P * P * T);
+    g -= 4 * (3.3 + 0 * T - 0.032 * P);
+    g -= 0.5L * (0.22L - 0.059L * P);
+    g += 13.7L - 0.055L * P;
+    return static_cast<double>(g);
+}
+
+}  // namespace
+
+double qfmbuffer(double P, double T) {
+    return static_cast<double>(42.14743L - 27792.8L / T + 104.59L * P / T - 4.7113L * std::log(static_cast<long double>(T)) +
+                               0.0018L * T);
+}
+
+double nnobuffer(double P, double T) { return static_cast<double>(0.0466L * P / T + (-24494 / T + 8.917L)); }
+
+double ccobuffer(double P, double T) {
+    return static_cast<double>(122.6L * P / T + (-20871 / T) + 0.4362L * std::log(static_cast<long double>(P)) + 3.183L);
+}
+
+void calcmodel(ModelState& s) {
+    realvec& wt = s.oxidewt;
+    const double r = s.fe3ratio;
+
+    s.RT = static_cast<double>(s.T * 0.0083143L);
+    s.oxygenbasis = 40;
+    setendmembers(s);
+
+    // Divide the record's iron between FeO and Fe2O3 at the ratio.
+    wt[Fe2O3] = static_cast<double>((s.feotot * r) * 1.11114L);
+    wt[FeO] = (1 - r) * s.feotot;
+    cationprops(s, wt, s.catprop, 12, s.oxygenbasis);
+    wt[FeO] = s.feoin;
+    wt[Fe2O3] = s.fe2o3in;
+
+    molepercent(s, wt);
+    emrecast(s);
+    bisect(s, 0.0001, 0.1, 1e-05);
+
+    const double aq = s.aideal[qL] * s.gamma[qL];
+    const double afa = s.aideal[faL] * s.gamma[faL];
+    const double ahm = s.aideal[hmL] * s.gamma[hmL];
+    const double L = static_cast<double>((std::log(static_cast<long double>(afa)) -
+                                          0.5L * std::log(static_cast<long double>(aq))) -
+                                         4 * std::log(static_cast<long double>(ahm)));
+    const double lnK = -fo2gibbs(s.P, s.T) / s.RT;
+    s.logfo2 = static_cast<double>((lnK - L) / ln10);
+
+    s.qfm = qfmbuffer(s.P, s.T);
+    s.nno = nnobuffer(s.P, s.T);
+    s.cco = ccobuffer(s.P, s.T);
+    s.delqfm = s.logfo2 - s.qfm;
+    s.delnno = s.logfo2 - s.nno;
+    s.delcco = s.logfo2 - s.cco;
+}

@@ -1,0 +1,78 @@
+#include "model/mixing.h"
+
+#include <cmath>
+
+namespace {
+
+// Interaction energies (kJ) that do not depend on pressure.
+struct FixedW {
+    int i, j;
+    double w;
+};
+constexpr FixedW fixedW[] = {
+    {qL, woL, -10.3},   {qL, hmL, 20},      {qL, ekL, 0},       {qL, tiL, 24.6},    {qL, ctL, -14.6},
+    {slL, foL, 2.2},    {slL, faL, 2.5},    {slL, jdL, 16.8},   {slL, hmL, -5},     {slL, ekL, 0},
+    {slL, kjL, 7},      {slL, ctL, 4},      {woL, faL, 14},     {woL, jdL, -1.2},   {woL, hmL, 0},
+    {woL, ekL, 0},      {woL, tiL, 18},     {woL, kjL, -1.1},   {woL, ctL, 9.5},    {foL, faL, 18},
+    {foL, jdL, 1.5},    {foL, hmL, 0},      {foL, ekL, 0},      {foL, tiL, 7.5},    {foL, kjL, 3},
+    {foL, ctL, -5.6},   {faL, hmL, -30},    {faL, ekL, 0},      {faL, tiL, 6.7},    {faL, kjL, 10},
+    {faL, ctL, -6.5},   {jdL, hmL, 10},     {jdL, ekL, 0},      {jdL, kjL, -5.9},   {jdL, ctL, 7.6},
+    {hmL, ekL, 0},      {hmL, tiL, 0},      {hmL, kjL, 10},     {hmL, ctL, 0},      {ekL, tiL, 0},
+    {ekL, kjL, 0},      {ekL, ctL, 0},      {tiL, kjL, 9},      {tiL, ctL, 0},      {kjL, ctL, -5.6},
+};
+
+// Interaction energies a + b*P (kJ, P in kbar), evaluated in extended precision.
+struct PressureW {
+    int i, j;
+    long double a, b;
+};
+constexpr PressureW pressureW[] = {
+    {qL, slL, 9.5L, -0.1L},     {qL, foL, -26.5L, -3.12L},  {qL, faL, -12.0L, -0.55L},
+    {qL, jdL, -15.1L, -0.13L},  {qL, kjL, -17.8L, -0.05L},  {qL, h2oL, 17.8L, -0.61L},
+    {slL, woL, -26.5L, 0.85L},  {slL, tiL, 15.2L, -0.04L},  {slL, h2oL, 23.7L, -0.94L},
+    {woL, foL, 25.5L, 0.11L},   {woL, h2oL, 40.3L, -0.86L}, {foL, h2oL, 9.4L, -1.58L},
+    {faL, jdL, 7.5L, -0.05L},   {faL, h2oL, 9.2L, -1.58L},  {jdL, tiL, 16.5L, 0.14L},
+    {jdL, h2oL, -8.3L, -0.06L}, {hmL, h2oL, 60.0L, -0.66L}, {ekL, h2oL, 45.0L, -0.66L},
+    {tiL, h2oL, 30.0L, -0.6L},  {kjL, h2oL, -0.1L, 0.22L},  {ctL, h2oL, 17.3L, 0.05L},
+};
+
+static_assert(std::size(fixedW) + std::size(pressureW) == 66, "every pair of twelve end-members");
+
+}  // namespace
+
+double rtlngamma(int k, const realmatrix& W, const realvec& alpha, const realvec& x, int n) {
+    double s = 0;
+    for (int l = 1; l <= n; ++l) s += x[l] * alpha[l];
+    realvec phi;  // size-weighted fractions
+    for (int l = 1; l <= n; ++l) phi[l] = (x[l] * alpha[l]) / s;
+    double total = 0;
+    for (int i = 1; i <= n; ++i) {
+        const double qi = i == k ? 1 - phi[i] : -phi[i];
+        for (int j = i + 1; j <= n; ++j) {
+            const double qj = j == k ? 1 - phi[j] : -phi[j];
+            total -= ((((qi * qj) * W[i][j]) * 2) * alpha[k]) / (alpha[i] + alpha[j]);
+        }
+    }
+    return total;
+}
+
+void meltgamma(ModelState& s, double P) {
+    const int n = s.emcount;
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) s.W[i][j] = 0;
+    for (const FixedW& e : fixedW) s.W[e.i][e.j] = e.w;
+    for (const PressureW& e : pressureW) s.W[e.i][e.j] = static_cast<double>(e.a + e.b * P);
+
+    realvec size;
+    for (int j = 1; j <= n; ++j) size[j] = 1.0;
+    size[slL] = 1.2;
+    size[woL] = 1.4;
+    size[foL] = 2.4;
+    size[jdL] = 1.2;
+
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) s.W[j][i] = s.W[i][j];
+
+    for (int k = 1; k <= 12; ++k)
+        s.gamma[k] = static_cast<double>(std::exp(static_cast<long double>(rtlngamma(k, s.W, size, s.X, n) / s.RT)));
+}

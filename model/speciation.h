@@ -1,0 +1,19 @@
+#pragma once
+// Internal speciation of the melt, woL + slL = ctL + 1/4 qL: the ctL proportion
+// at which the reaction's Gibbs energy vanishes.
+#include <functional>
+
+#include "model/modelstate/modelstate.h"
+
+// Gibbs energy of the reaction (kJ) with a trial ctL proportion x. Leaves X,
+// aideal and gamma for that x in the state.
+double ctresidual(ModelState& s, double x);
+
+// Halves [lo, hi] until its half-width is at most tol, keeping the lower half
+// when the residual changes sign over it; returns the final midpoint. Each step
+// evaluates the midpoint, the lower end, then the midpoint again, so that the
+// last evaluation is always at the midpoint tested.
+double bisect(const std::function<double(double)>& residual, double lo, double hi, double tol);
+
+// The speciation solve: the state is that of the last residual evaluation.
+double bisect(ModelState& s, double lo, double hi, double tol);

@@ -1,0 +1,38 @@
+#include "run/fieldformat.h"
+
+#include <charconv>
+#include <cmath>
+
+std::string fieldtext(std::string_view text, int w) {
+    std::string out;
+    if (static_cast<int>(text.size()) < w) out.assign(static_cast<std::size_t>(w) - text.size(), ' ');
+    out.append(text);
+    return out;
+}
+
+namespace {
+
+// Fixed-point digits, correctly rounded from the exact binary value, so the
+// output does not depend on the locale. Negative zero prints as zero: it is not
+// a negative value.
+template <class Real>
+std::string fixedpoint(Real x, int d) {
+    if (std::isnan(x)) return "Nan";
+    if (std::isinf(x)) return x > 0 ? "+Inf" : "-Inf";
+    if (x == 0) x = 0;
+    std::string digits(64, '\0');
+    while (true) {
+        const auto res = std::to_chars(digits.data(), digits.data() + digits.size(), x, std::chars_format::fixed, d);
+        if (res.ec == std::errc()) {
+            digits.resize(static_cast<std::size_t>(res.ptr - digits.data()));
+            return digits;
+        }
+        digits.resize(digits.size() * 4);
+    }
+}
+
+}  // namespace
+
+std::string fieldreal(double x, int w, int d) { return fieldtext(fixedpoint(x, d), w); }
+std::string fieldreal(long double x, int w, int d) { return fieldtext(fixedpoint(x, d), w); }
+std::string fieldrounded(double x, int w) { return fieldtext(fixedpoint(std::nearbyint(x), 0), w); }

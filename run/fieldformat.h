@@ -1,0 +1,12 @@
+#pragma once
+// Report fields, each right-justified in a width w and never cut:
+// text:w, integer:w, real:w:d (fixed point, '.' whatever the locale,
+// "Nan", "+Inf" and "-Inf" for values that are no numbers).
+#include <string>
+#include <string_view>
+
+std::string fieldtext(std::string_view text, int w);
+std::string fieldreal(double x, int w, int d);
+std::string fieldreal(long double x, int w, int d);
+// A temperature as a whole number, halfway values going to the even integer.
+std::string fieldrounded(double x, int w);

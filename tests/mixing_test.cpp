@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "model/mixing.h"
+
+namespace {
+
+ModelState withproportions(std::initializer_list<std::pair<int, double>> x, double RT = 10) {
+    ModelState s;
+    s.RT = RT;
+    for (auto [j, v] : x) s.X[j] = v;
+    return s;
+}
+
+realvec sizes() {
+    realvec a;
+    for (int j = 1; j <= 12; ++j) a[j] = 1;
+    a[slL] = 1.2;
+    a[woL] = 1.4;
+    a[foL] = 2.4;
+    a[jdL] = 1.2;
+    return a;
+}
+
+TEST(Meltgamma, InteractionMatrixIsSymmetricWithZeroDiagonal) {
+    for (double P : {0.0, 15.0, -3.0, 1e4}) {
+        ModelState s = withproportions({{qL, 1}});
+        meltgamma(s, P);
+        for (int i = 1; i <= 12; ++i) {
+            EXPECT_EQ(s.W[i][i], 0);
+            for (int j = 1; j <= 12; ++j) EXPECT_EQ(s.W[i][j], s.W[j][i]) << i << "," << j;
+        }
+        // Pairs written as 0 stay 0 at every pressure; ekL meets only h2oL.
+        for (int j = 1; j < h2oL; ++j) EXPECT_EQ(s.W[ekL][j], 0) << j;
+        EXPECT_EQ(s.W[qL][slL], static_cast<double>(9.5L - 0.1L * P));
+        EXPECT_EQ(s.W[kjL][h2oL], static_cast<double>(-0.1L + 0.22L * P));
+        EXPECT_EQ(s.W[qL][woL], -10.3);
+        EXPECT_EQ(s.W[faL][hmL], -30);
+    }
+}
+
+TEST(Meltgamma, PureEndMemberIsIdeal) {
+    for (int k = 1; k <= 12; ++k) {
+        ModelState s = withproportions({{k, 1}});
+        meltgamma(s, 15);
+        EXPECT_EQ(s.gamma[k], 1) << k;
+    }
+}
+
+TEST(Meltgamma, InfiniteDilutionInPureQuartzEndMember) {
+    ModelState s = withproportions({{qL, 1}});
+    meltgamma(s, 0);
+    const realvec a = sizes();
+    EXPECT_NEAR(rtlngamma(slL, s.W, a, s.X, 12), 9.5 * 2.4 / 2.2, 1e-12);
+    EXPECT_NEAR(rtlngamma(foL, s.W, a, s.X, 12), -26.5 * 4.8 / 3.4, 1e-12);
+    EXPECT_NEAR(std::log(s.gamma[slL]) * s.RT, 9.5 * 2.4 / 2.2, 1e-12);
+}
+
+TEST(Meltgamma, EqualQuartzSillimaniteMelt) {
+    for (double P : {0.0, 20.0}) {
+        ModelState s = withproportions({{qL, 0.5}, {slL, 0.5}});
+        meltgamma(s, P);
+        const realvec a = sizes();
+        const double w = 9.5 - 0.1 * P;
+        const double pq = 0.5 / 1.1, ps = 0.6 / 1.1;
+        EXPECT_NEAR(rtlngamma(qL, s.W, a, s.X, 12), w * ps * ps * 2 / 2.2, 1e-12);
+        EXPECT_NEAR(rtlngamma(slL, s.W, a, s.X, 12), w * pq * pq * 2.4 / 2.2, 1e-12);
+        const double fo = -pq * ps * w * 4.8 / 2.2 + pq * (-26.5 - 3.12 * P) * 4.8 / 3.4 + ps * 2.2 * 4.8 / 3.6;
+        EXPECT_NEAR(rtlngamma(foL, s.W, a, s.X, 12), fo, 1e-12);
+    }
+    ModelState s = withproportions({{qL, 0.5}, {slL, 0.5}});
+    meltgamma(s, 0);
+    const realvec a = sizes();
+    EXPECT_NEAR(rtlngamma(qL, s.W, a, s.X, 12), 2.57, 0.005);
+    EXPECT_NEAR(rtlngamma(slL, s.W, a, s.X, 12), 2.14, 0.005);
+}
+
+TEST(Rtlngamma, EqualSizesReduceToRegularSolution) {
+    ModelState s = withproportions({{qL, 0.4}, {slL, 0.1}, {woL, 0.2}, {foL, 0.15}, {faL, 0.1}, {h2oL, 0.05}});
+    meltgamma(s, 10);
+    realvec ones;
+    for (int j = 1; j <= 12; ++j) ones[j] = 1;
+    for (int k = 1; k <= 12; ++k) {
+        double expected = 0;
+        for (int i = 1; i <= 12; ++i)
+            for (int j = i + 1; j <= 12; ++j) {
+                const double qi = (i == k) - s.X[i], qj = (j == k) - s.X[j];
+                expected -= qi * qj * s.W[i][j];
+            }
+        EXPECT_NEAR(rtlngamma(k, s.W, ones, s.X, 12), expected, 1e-12) << k;
+    }
+}
+
+TEST(Meltgamma, RepeatableAndNanWithoutProportions) {
+    ModelState a = withproportions({{qL, 0.6}, {woL, 0.3}, {jdL, 0.1}});
+    ModelState b = a;
+    meltgamma(a, 12);
+    meltgamma(b, 12);
+    meltgamma(b, 12);
+    EXPECT_EQ(a.gamma, b.gamma);
+
+    ModelState none = withproportions({});
+    meltgamma(none, 12);
+    for (int k = 1; k <= 12; ++k) EXPECT_TRUE(std::isnan(none.gamma[k])) << k;
+}
+
+}  // namespace

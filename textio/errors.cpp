@@ -1,0 +1,14 @@
+#include "textio/errors.h"
+
+ErrorExit::ErrorExit(std::string routine, std::string message)
+    : RunError("error exit from " + routine + " : " + message),
+      routine_(std::move(routine)),
+      message_(std::move(message)) {}
+
+InputError::InputError(const std::string& what, const std::string& file, long line)
+    : RunError(what + "\n(" + file + ", line " + std::to_string(line) + ")"),
+      file_(file),
+      line_(line) {}
+
+FileError::FileError(const std::string& path, const std::string& reason)
+    : RunError(path + ": " + reason), path_(path) {}

@@ -1,0 +1,34 @@
+#pragma once
+// Reads a composition file byte by byte, in one pass, knowing which line it is
+// on. Lines end at LF, CR LF or a lone CR; bytes are never converted.
+#include <istream>
+#include <optional>
+#include <string>
+
+class LineReader {
+public:
+    explicit LineReader(std::istream& in) : buf_(in.rdbuf()) {}
+
+    // The rest of the current line, without its line end; moves past the line
+    // end. At the end of the file the text is empty.
+    std::string readline();
+
+    // Skips every byte of code 32 or less (line ends included), then takes the
+    // bytes up to the next such byte. The byte that ends the token is left
+    // unread. Empty when the end of the file comes first.
+    std::optional<std::string> readtoken();
+
+    // Number of the line the next byte belongs to, counted from 1.
+    long line() const { return line_; }
+
+    bool atend() const { return peek() == eof; }
+
+private:
+    static constexpr int eof = std::char_traits<char>::eof();
+    int peek() const { return buf_ ? buf_->sgetc() : eof; }
+    // Consumes a line end starting with c (already taken): CR swallows a following LF.
+    void endline(int c);
+
+    std::streambuf* buf_;
+    long line_ = 1;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// Text primitives for composition files: separators are tab, blank and comma,
+// numbers are plain decimals read by a tolerant parser, names are compared
+// byte for byte.
+#include <cstddef>
+#include <string>
+
+#include "textio/linereader.h"
+#include "textio/vec40.h"
+
+bool isseparator(char c);
+
+void trimleft(std::string& text);
+void trimright(std::string& text);
+void trimseps(std::string& text);
+
+// Position (from 1) of the first separator in text, 0 when it holds none.
+std::size_t firstsep(const std::string& text);
+
+// Splits line at runs of separators into fields[1..count]. Entries above count
+// keep what they held. Only the first 40 fields are kept.
+void splitline(const std::string& line, stringvec& fields, int& count);
+
+// Tolerant decimal parser: digits, '.' and a leading '-', stopping at the first
+// other character; notnumeric tells whether the field held anything else.
+double getreal(std::string field, bool& notnumeric);
+
+// Position of name in table (1..40), 40 when absent. Trims name and every
+// visited table entry in place.
+int findname(std::string& name, stringvec& table);
+
+void readnames(LineReader& in, stringvec& names, int& count);
+
+// Reads one line of numbers into values[1..count]; entries above count are
+// left untouched. A field that is not numeric ends in errorexit.
+void readreals(LineReader& in, realvec& values, int& count);
+
+// A fatal input error: raises ErrorExit carrying the routine and the message.
+[[noreturn]] void errorexit(const std::string& routine, const std::string& message);
