@@ -61,6 +61,43 @@ double bisect(const std::function<double(double)>& residual, double lo, double h
     return mid;
 }
 
+namespace {
+
+// What one residual evaluation leaves in the state. W depends on P alone and is
+// the same for every trial of a solve.
+struct Trial {
+    double x = 0;
+    double r = 0;
+    realvec X, aideal, gamma;
+    long lastuse = -1;  // -1: empty
+};
+
+}  // namespace
+
 double bisect(ModelState& s, double lo, double hi, double tol) {
-    return bisect([&s](double x) { return ctresidual(s, x); }, lo, hi, tol);
+    // The residual is a pure function of the trial proportion, and the search
+    // asks for the same trials again: each midpoint twice, and as the lower end
+    // either the previous lower end or the previous midpoint. The three most
+    // recently used trials are kept with the state they left, so a repeat costs
+    // a copy instead of a mixing-model evaluation and the state ends exactly as
+    // after a fresh evaluation.
+    Trial trials[3];
+    long clock = 0;
+    auto residual = [&](double x) {
+        Trial* oldest = &trials[0];
+        for (Trial& t : trials) {
+            if (t.lastuse >= 0 && t.x == x) {
+                t.lastuse = ++clock;
+                s.X = t.X;
+                s.aideal = t.aideal;
+                s.gamma = t.gamma;
+                return t.r;
+            }
+            if (t.lastuse < oldest->lastuse) oldest = &t;
+        }
+        const double r = ctresidual(s, x);
+        *oldest = {x, r, s.X, s.aideal, s.gamma, ++clock};
+        return r;
+    };
+    return bisect(residual, lo, hi, tol);
 }

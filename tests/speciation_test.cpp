@@ -134,3 +134,28 @@ TEST(Bisect, BasaltResidualVanishesAtTheSolution) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Bisect, RememberedTrialsLeaveTheStateOfFreshEvaluations) {
+    const std::initializer_list<std::pair<int, double>> melts[] = {
+        basalt,
+        {{SiO2, 30}, {MgO, 40}, {FeO, 10}, {CaO, 10}, {Al2O3, 10}},
+        {{SiO2, 70}, {Al2O3, 5}, {Na2O, 10}, {CaO, 5}, {FeO, 5}, {MgO, 5}},
+        {{SiO2, 60}, {Al2O3, 15}, {FeO, 10}, {MgO, 10}, {Fe2O3, 1}},
+    };
+    for (double P : {0.0, 10.0, 40.0})
+        for (auto melt : melts) {
+            ModelState fresh = prepared(melt, P, 1400);
+            ModelState remembered = fresh;
+            const double a = bisect([&fresh](double x) { return ctresidual(fresh, x); }, 0.0001, 0.1, 1e-05);
+            const double b = bisect(remembered, 0.0001, 0.1, 1e-05);
+            EXPECT_EQ(a, b);
+            EXPECT_EQ(fresh.X, remembered.X);
+            EXPECT_EQ(fresh.aideal, remembered.aideal);
+            EXPECT_EQ(fresh.gamma, remembered.gamma);
+            EXPECT_EQ(fresh.W, remembered.W);
+        }
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The batch command as a user runs it: files in, reports beside them, a
+// message per failure and the exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Outcome batch(const std::string& args) {
+    const fs::path err = fs::path(testing::TempDir()) / "batch_stderr.txt";
+    const std::string command = std::string(QUORVEX_BATCH) + " " + args + " 2>" + err.string();
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, slurp(err)};
+}
+
+class Batch : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::path(testing::TempDir()) / "batch";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    fs::path write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return dir / name;
+    }
+    fs::path dir;
+};
+
+const std::string good = "SiO2 TiO2 Al2O3 FeO Fe2O3 MgO CaO Na2O K2O H2O\nr\n5 1250 50.2 1.6 14.9 8.1 1.5 7.7 11.4 2.7 0.16 0.3\n*\n";
+
+TEST_F(Batch, WritesEveryReportAndGoesOnAfterFailures) {
+    const fs::path a = write("a.txt", good), b = write("b.dat", good);
+    const fs::path bad = write("bad.txt", "SiO2\nr\n5 1250 abc\n*\n");
+    fs::create_directory(dir / "occupied_o.txt");  // the report path is taken by a folder
+    const fs::path occupied = write("occupied.txt", good);
+
+    const Outcome all = batch(a.string() + " " + b.string());
+    EXPECT_EQ(all.status, 0);
+    EXPECT_EQ(all.out, (dir / "a_o.txt").string() + "\n" + (dir / "b_o.txt").string() + "\n");
+    EXPECT_EQ(all.err, "");
+    EXPECT_EQ(slurp(dir / "a_o.txt"), slurp(dir / "b_o.txt"));
+
+    fs::remove(dir / "a_o.txt");
+    const std::string missing = (dir / "missing.txt").string();
+    const Outcome some = batch(missing + " " + bad.string() + " " + occupied.string() + " " + dir.string() + " " +
+                               a.string());
+    EXPECT_EQ(some.status, 1);
+    EXPECT_EQ(some.out, (dir / "a_o.txt").string() + "\n");
+    EXPECT_TRUE(fs::exists(dir / "a_o.txt"));
+    for (const std::string& expected :
+         {missing + ": cannot be opened: No such file or directory",
+          "error exit from readreals : real number expected, got abc\n(" + bad.string() + ", line 3)",
+          (dir / "occupied_o.txt").string() + ": cannot be created: Is a directory",
+          dir.string() + ": is a folder, not a composition file"})
+        EXPECT_NE(some.err.find(expected), std::string::npos) << expected << "\nin:\n" << some.err;
+}
+
+TEST_F(Batch, UsageHelpAndVersion) {
+    struct Case {
+        std::string args;
+        int status;
+        std::string stdoutpart, stderrpart;
+    } cases[] = {
+        {"", 2, "", "no composition file given"},
+        {"--bogus x.txt", 2, "", "Unknown option 'bogus'"},
+        {"--help", 0, "FILE...", ""},
+        {"--version", 0, "quorvex-batch 1.0.0", ""},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = batch(c.args);
+        EXPECT_EQ(o.status, c.status) << c.args;
+        EXPECT_NE(o.out.find(c.stdoutpart), std::string::npos) << c.args << ": " << o.out;
+        EXPECT_NE(o.err.find(c.stderrpart), std::string::npos) << c.args << ": " << o.err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "run/fieldformat.h"
+#include "run/reportname.h"
+
+namespace {
+
+TEST(Fieldformat, RealsRightJustifiedNeverCut) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = INFINITY;
+    struct Case {
+        double x;
+        int w, d;
+        std::string out;
+    } cases[] = {
+        {50.93, 8, 2, "   50.93"},  {-7.109, 8, 3, "  -7.109"},  {0.005, 9, 3, "    0.005"},
+        {15, 10, 1, "      15.0"}, {123456789, 10, 1, "123456789.0"},  // wider than its field
+        {nan, 8, 3, "     Nan"},   {inf, 8, 3, "    +Inf"},    {-inf, 12, 4, "        -Inf"},
+        {-0.0, 12, 4, "      0.0000"},  // negative zero is no negative value
+        {-0.00001, 12, 4, "     -0.0000"},
+        {0.125, 6, 2, "  0.12"},  // an exact halfway value goes to the even digit
+        {2.675, 6, 2, "  2.67"},  // 2.675 is stored just below the halfway point
+        {1e20, 3, 0, "100000000000000000000"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fieldreal(c.x, c.w, c.d), c.out) << c.x;
+    EXPECT_EQ(fieldreal(0.43550L, 12, 2), "        0.44");
+}
+
+TEST(Fieldformat, TextAndRoundedTemperature) {
+    EXPECT_EQ(fieldtext("act", 12), "         act");
+    EXPECT_EQ(fieldtext("toolong", 3), "toolong");
+    EXPECT_EQ(fieldtext("", 0), "");
+    struct Case {
+        double x;
+        std::string out;
+    } cases[] = {{1200.5, "  1200"}, {1201.5, "  1202"}, {-0.5, "     0"}, {1199.49, "  1199"}, {-12.5, "   -12"}};
+    for (const Case& c : cases) EXPECT_EQ(fieldrounded(c.x, 6), c.out) << c.x;
+}
+
+TEST(Reportname, ReplacesTheLastExtensionOfTheFileName) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"/data/melts/run1.txt", "/data/melts/run1_o.txt"},
+        {"/data/melts/run1", "/data/melts/run1_o.txt"},
+        {"/home/user/melts.2020/basalt.txt", "/home/user/melts.2020/basalt_o.txt"},
+        {"/home/user/melts.2020/basalt", "/home/user/melts.2020/basalt_o.txt"},
+        {"run.b.txt", "run.b_o.txt"},
+        {"melt.data", "melta_o.txt"},  // four characters go, whatever the extension
+        {"melt.c", "melt_o.txt"},
+        {"melt.", "melt_o.txt"},
+        {"basalt", "basalt_o.txt"},
+        {"C:\\melts.x\\basalt", "C:\\melts.x\\basalt_o.txt"},
+        {".hidden", "den_o.txt"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(reportname(c.in), c.out) << c.in;
+    EXPECT_EQ(filenamepart("/data/melts/run1_o.txt"), "run1_o.txt");
+    EXPECT_EQ(filenamepart("run1_o.txt"), "run1_o.txt");
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// Reports compared byte for byte with reports checked by hand.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "run/report.h"
+#include "run/runfile.h"
+#include "run/runreport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const fs::path source = QUORVEX_SOURCE_DIR;
+
+class Golden : public testing::TestWithParam<const char*> {};
+
+TEST_P(Golden, ReportMatchesByteForByte) {
+    const fs::path input = source / GetParam();
+    const fs::path expected = input.parent_path() / (input.stem().string() + "_o.txt");
+
+    // In memory, as the run writes it.
+    std::ifstream in(input, std::ios::binary);
+    std::ostringstream out;
+    writeheader(out);
+    ModelState s;
+    runfile(s, in, input.string(), out, "report");
+    EXPECT_EQ(out.str(), slurp(expected));
+
+    // Through the files, beside a copy of the input.
+    const fs::path dir = fs::path(testing::TempDir()) / "golden";
+    fs::create_directories(dir);
+    const fs::path copy = dir / input.filename();
+    fs::copy_file(input, copy, fs::copy_options::overwrite_existing);
+    ModelState t;
+    const std::string written = runreport(t, copy.string());
+    EXPECT_EQ(written, (dir / expected.filename()).string());
+    EXPECT_EQ(slurp(written), slurp(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Golden,
+                         testing::Values("examples/worked_example.txt", "examples/melts.txt",
+                                         "tests/golden/edgecases.txt"));
+
+}  // namespace
