@@ -1,14 +1,58 @@
 // quorvex-batch: writes the report of each composition file beside it.
-#include <QCoreApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <iostream>
+#include <memory>
 
-#include "model/modelstate/modelstate.h"
+#include "batch/batchobserver.h"
+#include "run/csvexport.h"
+#include "run/reportname.h"
 #include "run/runreport.h"
 #include "textio/errors.h"
+
+namespace {
+
+struct Options {
+    bool csv = false;
+    std::optional<Target> target;
+};
+
+// One file: its report, and its export when asked. False when it failed.
+bool runone(const std::string& path, const Options& options) {
+    try {
+        std::ofstream csvfile;
+        std::unique_ptr<CsvExport> csv;
+        const std::string csvpath = csvname(reportname(path));
+        if (options.csv) {
+            errno = 0;
+            csvfile.open(csvpath, std::ios::binary | std::ios::trunc);
+            if (!csvfile) throw FileError(csvpath, std::string("cannot be created: ") + std::strerror(errno));
+            csv = std::make_unique<CsvExport>(csvfile);
+        }
+        BatchObserver observer(path, std::cerr, std::cout, csv.get(), options.target);
+        ModelState state;
+        const std::string report = runreport(state, path, &observer);
+        std::cout << report << '\n';
+        if (options.csv) {
+            csvfile.close();
+            if (!csvfile) throw FileError(csvpath, reportwritefailure);
+            std::cout << csvpath << '\n';
+        }
+        std::cout.flush();
+        return true;
+    } catch (const RunError& e) {
+        std::cout.flush();
+        std::cerr << "quorvex-batch: " << e.what() << std::endl;
+        return false;
+    }
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
@@ -21,14 +65,32 @@ int main(int argc, char* argv[]) {
         "with the extension replaced by _o.txt, and prints the report's path.");
     parser.addHelpOption();
     parser.addVersionOption();
+    const QCommandLineOption csvoption("csv", "Also write the results as a spreadsheet (<report name>.csv).");
+    const QCommandLineOption targetoption(
+        "target",
+        "Solve each record for the Fe3+/FeTot that gives fO2 TARGET: qfm+0.5, nno-1, cco+0 or logfo2=-8.2.",
+        "TARGET");
+    parser.addOption(csvoption);
+    parser.addOption(targetoption);
     parser.addPositionalArgument("FILE", "Composition files.", "FILE...");
     if (!parser.parse(QCoreApplication::arguments())) {
-        std::cerr << "quorvex-batch: " << parser.errorText().toStdString() << "\n"
-                  << "Try 'quorvex-batch --help'.\n";
+        std::cerr << "quorvex-batch: " << parser.errorText().toStdString() << "\nTry 'quorvex-batch --help'.\n";
         return 2;
     }
     if (parser.isSet("help")) parser.showHelp(0);
     if (parser.isSet("version")) parser.showVersion();
+
+    Options options;
+    options.csv = parser.isSet(csvoption);
+    if (parser.isSet(targetoption)) {
+        const std::string text = parser.value(targetoption).toStdString();
+        options.target = parsetarget(text);
+        if (!options.target) {
+            std::cerr << "quorvex-batch: target \"" << text
+                      << "\" is none of qfm+X, nno+X, cco+X (or -X) and logfo2=X\nTry 'quorvex-batch --help'.\n";
+            return 2;
+        }
+    }
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty()) {
         std::cerr << "quorvex-batch: no composition file given\nTry 'quorvex-batch --help'.\n";
@@ -36,17 +98,7 @@ int main(int argc, char* argv[]) {
     }
 
     bool allok = true;
-    for (const QString& file : files) {
-        // Paths are bytes on Linux: pass them on as the system gave them.
-        const std::string path = QFile::encodeName(file).toStdString();
-        try {
-            ModelState state;
-            std::cout << runreport(state, path) << std::endl;
-        } catch (const RunError& e) {
-            std::cout.flush();
-            std::cerr << "quorvex-batch: " << e.what() << std::endl;
-            allok = false;
-        }
-    }
+    // Paths are bytes on Linux: pass them on as the system gave them.
+    for (const QString& file : files) allok = runone(QFile::encodeName(file).toStdString(), options) && allok;
     return allok ? 0 : 1;
 }

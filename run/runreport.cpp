@@ -32,12 +32,12 @@ std::ofstream createreport(const std::string& path) {
 
 }  // namespace
 
-std::string runreport(ModelState& s, const std::string& infilename) {
+std::string runreport(ModelState& s, const std::string& infilename, RunObserver* observer) {
     const std::string outfilename = reportname(infilename);
     std::ifstream in = openinput(infilename);
     std::ofstream out = createreport(outfilename);
     writeheader(out);
-    runfile(s, in, infilename, out, outfilename);
+    runfile(s, in, infilename, out, outfilename, observer);
     errno = 0;
     out.close();
     if (!out) throw FileError(outfilename, std::string(reportwritefailure) + (errno ? ": " + systemreason() : ""));

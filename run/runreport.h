@@ -3,10 +3,11 @@
 #include <string>
 
 #include "model/modelstate/modelstate.h"
+#include "run/runobserver.h"
 
 // Opens `infilename`, creates its report (replacing any file of that name),
 // writes the header and every record, and returns the report's path. Raises a
 // RunError naming the path and the reason when a file cannot be opened,
 // created or written, or the input does not fit the layout; both files are
 // closed and what was written is on disk whatever happens.
-std::string runreport(ModelState& s, const std::string& infilename);
+std::string runreport(ModelState& s, const std::string& infilename, RunObserver* observer = nullptr);

@@ -88,6 +88,8 @@ TEST_F(Batch, UsageHelpAndVersion) {
         {"--bogus x.txt", 2, "", "Unknown option 'bogus'"},
         {"--help", 0, "FILE...", ""},
         {"--version", 0, "quorvex-batch 1.0.0", ""},
+        {"--target hm+1 x.txt", 2, "", "target \"hm+1\" is none of"},
+        {"--target", 2, "", "Missing value after '--target'"},
     };
     for (const Case& c : cases) {
         const Outcome o = batch(c.args);
@@ -95,6 +97,27 @@ TEST_F(Batch, UsageHelpAndVersion) {
         EXPECT_NE(o.out.find(c.stdoutpart), std::string::npos) << c.args << ": " << o.out;
         EXPECT_NE(o.err.find(c.stderrpart), std::string::npos) << c.args << ": " << o.err;
     }
+}
+
+TEST_F(Batch, WarnsOnStandardErrorAndSolvesTargets) {
+    const fs::path misnamed = write("misnamed.txt", "sio2 TiO2 Al2O3 FeOT MgO CaO\nr\n5 1250 50 1.6 15 9 7.7 11\n*\n");
+    const fs::path a = write("a.txt", good);
+    const Outcome o = batch("--target nno-1 --csv " + misnamed.string() + " " + a.string());
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.err.find("quorvex-batch: warning: " + misnamed.string() +
+                         ", line 1: column 1 \"sio2\" matches no oxide and is taken as absent; did you mean SiO2"),
+              std::string::npos)
+        << o.err;
+    EXPECT_NE(o.err.find(", line 1: column 4 \"FeOT\" matches no oxide"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find(", line 3 (\"r\"): no FeO"), std::string::npos) << o.err;
+    // Without FeO the model has no finite fO2 at some ratio; the other file solves.
+    EXPECT_NE(o.out.find("Target NNO-1 in " + a.string() +
+                         "\nFe3+/FeTot  log fO2   DelQFM   DelNNO   DelCCO  O value     FeO   Fe2O3  title\n"),
+              std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find("  -1.000 "), std::string::npos) << o.out;
+    EXPECT_TRUE(fs::exists(dir / "a_o.csv"));
+    EXPECT_TRUE(fs::exists(dir / "misnamed_o.csv"));
 }
 
 }  // namespace

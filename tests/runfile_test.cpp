@@ -1,6 +1,7 @@
 // Whole runs in memory: composition text in, report text out.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -287,6 +288,62 @@ TEST(Runfile, SecondRunIsIndependentOfTheFirst) {
     const std::string shortnames = runwith("SiO2 TiO2 Al2O3\nr\n5 1250 60 1 20\n*\n");
     EXPECT_EQ(shortnames, run("SiO2 TiO2 Al2O3\nr\n5 1250 60 1 20\n*\n"));
     EXPECT_EQ(runwith(names + morb + andesite + "*\n"), first);
+}
+
+}  // namespace
+
+namespace {
+
+struct WarningLog : RunObserver {
+    std::vector<InputWarning> seen;
+    int records = 0, rows = 0;
+    void warning(const InputWarning& w) override { seen.push_back(w); }
+    void record(const ModelState&) override { ++records; }
+    void row(const ModelState&) override { ++rows; }
+};
+
+TEST(Runfile, WarnsOfInputThatIsProbablyMisread) {
+    std::ifstream in(std::string(QUORVEX_SOURCE_DIR) + "/tests/golden/misnamed.txt", std::ios::binary);
+    std::ostringstream out, plain;
+    WarningLog log;
+    ModelState s;
+    runfile(s, in, "misnamed.txt", out, "misnamed_o.txt", &log);
+
+    const struct {
+        long line;
+        std::string title, message;
+    } expected[] = {
+        {1, "", "column 1 \"sio2\" matches no oxide and is taken as absent; did you mean SiO2? Names are case-sensitive"},
+        {1, "", "column 3 \"\"Al2O3\"\" matches no oxide and is taken as absent; did you mean Al2O3, without quotes?"},
+        {1, "",
+         "column 4 \"FeOT\" matches no oxide and is taken as absent; total iron is read as FeO (with Fe2O3 where the "
+         "ferric iron is known)"},
+        {1, "", "column 8 \"K2O(wt%)\" matches no oxide and is taken as absent; did you mean K2O? Names carry no units; values are wt %"},
+        {1, "", "column 12 \"P2O5\" matches no oxide and is taken as absent"},
+        {1, "", "columns 13 to 13 (from \"NiO\") are beyond the twelfth and are not read"},
+        {3, "short line", "the number line holds values for 2 of the 7 named oxide columns; the missing ones are taken as 0"},
+        {3, "short line", "the oxides sum to 9.30 wt % before normalising to 100"},
+        {3, "short line", "no FeO: the record's own Fe3+/FeTot is 1 and its own log fO2 infinite"},
+        {5, "in fractions", "the oxides sum to 0.24 wt % before normalising to 100"},
+        {5, "in fractions", "no FeO: the record's own Fe3+/FeTot is 1 and its own log fO2 infinite"},
+        {7, "no FeO, at no pressure", "the oxides sum to 23.40 wt % before normalising to 100"},
+        {7, "no FeO, at no pressure", "no FeO: the record's own Fe3+/FeTot is 1 and its own log fO2 infinite"},
+        {7, "no FeO, at no pressure", "pressure 0.0 kbar: the CCO buffer needs a positive pressure"},
+    };
+    ASSERT_EQ(log.seen.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(log.seen[i].line, expected[i].line) << i;
+        EXPECT_EQ(log.seen[i].title, expected[i].title) << i;
+        EXPECT_EQ(log.seen[i].message, expected[i].message) << i;
+    }
+    EXPECT_EQ(log.records, 3);
+    EXPECT_EQ(log.rows, 33);
+
+    // Warnings change nothing in the report.
+    std::ifstream again(std::string(QUORVEX_SOURCE_DIR) + "/tests/golden/misnamed.txt", std::ios::binary);
+    ModelState t;
+    runfile(t, again, "misnamed.txt", plain, "misnamed_o.txt");
+    EXPECT_EQ(out.str(), plain.str());
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+#include "batch/batchobserver.h"
+
+#include <ostream>
+
+#include "run/fieldformat.h"
+
+BatchObserver::BatchObserver(std::string inname, std::ostream& warnings, std::ostream& table, CsvExport* csv,
+                             std::optional<Target> target)
+    : inname_(std::move(inname)), warnings_(warnings), table_(table), csv_(csv), target_(target) {}
+
+void BatchObserver::warning(const InputWarning& w) {
+    warnings_ << "quorvex-batch: warning: " << inname_ << ", line " << w.line;
+    if (!w.title.empty()) warnings_ << " (\"" << w.title << "\")";
+    warnings_ << ": " << w.message << '\n';
+}
+
+void BatchObserver::record(const ModelState& s) {
+    if (csv_) csv_->record(s);
+    if (!target_) return;
+    const TargetAnswer a = solvetarget(s, *target_);
+    if (csv_) csv_->targetrow(s, a);
+    // Titles come last so that the numbers line up whatever their length.
+    if (!tablestarted_) {
+        table_ << "Target " << describetarget(*target_) << " in " << inname_ << '\n'
+               << fieldtext("Fe3+/FeTot", 10) << fieldtext("log fO2", 9) << fieldtext("DelQFM", 9)
+               << fieldtext("DelNNO", 9) << fieldtext("DelCCO", 9) << fieldtext("O value", 9) << fieldtext("FeO", 8)
+               << fieldtext("Fe2O3", 8) << "  title\n";
+        tablestarted_ = true;
+    }
+    if (a.found)
+        table_ << fieldreal(a.ratio, 10, 4) << fieldreal(a.logfo2, 9, 3) << fieldreal(a.delqfm, 9, 3)
+               << fieldreal(a.delnno, 9, 3) << fieldreal(a.delcco, 9, 3) << fieldreal(a.ovalue, 9, 3)
+               << fieldreal(a.feo, 8, 2) << fieldreal(a.fe2o3, 8, 2) << "  " << s.title << '\n';
+    else
+        table_ << fieldtext("-", 10) << "  " << a.message << "  " << s.title << '\n';
+}
+
+void BatchObserver::row(const ModelState& s) {
+    if (csv_) csv_->row(s);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// What the batch command adds to a run: input warnings on standard error, the
+// spreadsheet export and the solved ratio for a target fO2 per record.
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "model/targetsolver.h"
+#include "run/csvexport.h"
+#include "run/runobserver.h"
+
+class BatchObserver : public RunObserver {
+public:
+    BatchObserver(std::string inname, std::ostream& warnings, std::ostream& table, CsvExport* csv,
+                  std::optional<Target> target);
+    void warning(const InputWarning& w) override;
+    void record(const ModelState& s) override;
+    void row(const ModelState& s) override;
+
+private:
+    std::string inname_;
+    std::ostream& warnings_;
+    std::ostream& table_;
+    CsvExport* csv_;
+    std::optional<Target> target_;
+    bool tablestarted_ = false;
+};

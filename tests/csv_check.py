@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Reads the spreadsheet export back with Python's csv module and checks every
+value against the report of the same run, which prints the model's results."""
+import csv
+import math
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+batch, fixture = sys.argv[1], Path(sys.argv[2])
+work = Path(tempfile.mkdtemp())
+inp = work / fixture.name
+shutil.copy(fixture, inp)
+run = subprocess.run([batch, "--csv", "--target", "qfm+0.5", str(inp)], capture_output=True, text=True)
+assert run.returncode == 0, run.stderr
+report = (work / (fixture.stem + "_o.txt")).read_text(encoding="utf-8").split("\n")
+csvpath = work / (fixture.stem + "_o.csv")
+assert csvpath.read_bytes().count(b"\r\n") == csvpath.read_bytes().count(b"\n"), "RFC 4180 line ends"
+rows = list(csv.reader(csvpath.open(newline="", encoding="utf-8")))
+
+oxides = ["SiO2", "TiO2", "Al2O3", "Cr2O3", "Fe2O3", "FeO", "MnO", "MgO", "CaO", "Na2O", "K2O", "H2O"]
+header = ["title", "row", "P (kbar)", "T (degC)", "Fe3+/FeTot", "log fO2", "DelQFM", "DelNNO", "DelCCO", "O value"]
+assert rows[0] == header + [o + " mol %" for o in oxides], rows[0]
+
+
+def significant(text):
+    mantissa = re.split("[eE]", text)[0].replace("-", "").replace(".", "").lstrip("0").rstrip("0")
+    return len(mantissa)
+
+
+def number(text):
+    value = float(text)
+    if math.isfinite(value):
+        assert significant(text) <= significant(repr(value)), f"{text} is not in its shortest form"
+    return value
+
+
+def field(value, decimals):
+    if math.isnan(value):
+        return "Nan"
+    if math.isinf(value):
+        return "+Inf" if value > 0 else "-Inf"
+    return f"{value:.{decimals}f}"
+
+
+ratios = ["0.005", "0.010", "0.020", "0.030", "0.050", "0.100", "0.150", "0.200", "0.300", "0.500", "0.800"]
+titles = [l[: l.index(" kbar") - 10] for l in report if " kbar" in l]
+records = [rows[1 + 13 * i: 1 + 13 * (i + 1)] for i in range(len(titles))]
+assert 1 + 13 * len(titles) == len(rows), "own, target and eleven table rows per record"
+assert titles == ['basalt, "fresh" glass', "andesite A"], titles
+
+blockstarts = [i for i, l in enumerate(report) if " kbar" in l]
+for title, block, start in zip(titles, records, blockstarts):
+    lines = report[start: start + 45]
+    assert [r[0] for r in block] == [title] * 13
+    assert [r[1] for r in block] == ["own", "target"] + ["table"] * 11
+    own, target, table = block[0], block[1], block[2:]
+    P, T = number(own[2]), number(own[3])
+    assert lines[0] == title + f"{P:10.1f} kbar{round(T):6d}\u00b0C", lines[0]
+    # The composition rows: mol % of each oxide, the same in every row of the record.
+    for i, oxide in enumerate(oxides):
+        molpct = lines[4 + i][13:21]
+        for r in block:
+            assert f"{number(r[10 + i]):8.2f}" == molpct, (oxide, r[10 + i], molpct)
+    fo2line = lines[19]
+    logfo2, dq, dn, dc = (number(v) for v in own[5:9])
+    assert fo2line == f"logfo2:{field(logfo2, 3):>8}  (DelQFM:{field(dq, 3):>8},  DelNNO:{field(dn, 3):>8},  DelCCO:{field(dc, 3):>8})", fo2line
+    for r, ratio, line in zip(table, ratios, lines[27:38]):
+        values = [number(v) for v in r[4:10]]
+        expected = "".join(f"{field(v, 3):>9}" for v in values[:5]) + f"{field(values[5], 2):>12}"
+        assert f"{values[0]:.3f}" == ratio
+        assert line == expected, (line, expected)
+    # The target row meets QFM+0.5 between the table's ratios.
+    assert abs(number(target[6]) - 0.5) < 1e-6, target
+    assert abs(number(target[5]) - number(target[6]) - (logfo2 - dq)) < 1e-9, "the same QFM buffer"
+    assert 0.001 <= number(target[4]) <= 0.999
+
+assert "Target QFM+0.5" in run.stdout
+print("csv ok:", len(rows) - 1, "rows")
