@@ -56,6 +56,48 @@ double rtlngamma(int k, const realmatrix& W, const realvec& alpha, const realvec
     return total;
 }
 
+void rtlngammas(const realmatrix& W, const realvec& alpha, const realvec& x, int n, realvec& result) {
+    double s = 0;
+    for (int l = 1; l <= n; ++l) s += x[l] * alpha[l];
+    realvec phi;
+    bool finite = true;
+    for (int l = 1; l <= n; ++l) {
+        phi[l] = (x[l] * alpha[l]) / s;
+        finite = finite && std::isfinite(phi[l]);
+    }
+    // The distinct sizes: for every k outside a pair the term differs only by alpha[k].
+    double sizes[veclen];
+    int sizeclass[veclen + 1];
+    int nsizes = 0;
+    for (int k = 1; k <= n; ++k) {
+        int c = 0;
+        while (c < nsizes && sizes[c] != alpha[k]) ++c;
+        if (c == nsizes) sizes[nsizes++] = alpha[k];
+        sizeclass[k] = c;
+    }
+    for (int k = 1; k <= n; ++k) result[k] = 0;
+    for (int i = 1; i <= n; ++i)
+        for (int j = i + 1; j <= n; ++j) {
+            // A zero energy adds a signed zero, which leaves every total as it is,
+            // unless a fraction is no number and the term must carry it.
+            if (finite && W[i][j] == 0) continue;
+            const double d = alpha[i] + alpha[j];
+            const double base = ((phi[i] * phi[j]) * W[i][j]) * 2;  // (-phi_i)(-phi_j) is exactly phi_i phi_j
+            double outside[veclen];
+            for (int c = 0; c < nsizes; ++c) outside[c] = (base * sizes[c]) / d;
+            for (int k = 1; k <= n; ++k) {
+                double term;
+                if (k == i)
+                    term = (((((1 - phi[i]) * -phi[j]) * W[i][j]) * 2) * alpha[k]) / d;
+                else if (k == j)
+                    term = ((((-phi[i] * (1 - phi[j])) * W[i][j]) * 2) * alpha[k]) / d;
+                else
+                    term = outside[sizeclass[k]];
+                result[k] -= term;
+            }
+        }
+}
+
 void meltgamma(ModelState& s, double P) {
     const int n = s.emcount;
     for (int i = 1; i <= n; ++i)
@@ -73,6 +115,7 @@ void meltgamma(ModelState& s, double P) {
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j) s.W[j][i] = s.W[i][j];
 
-    for (int k = 1; k <= 12; ++k)
-        s.gamma[k] = static_cast<double>(std::exp(static_cast<long double>(rtlngamma(k, s.W, size, s.X, n) / s.RT)));
+    realvec rtlng;
+    rtlngammas(s.W, size, s.X, n, rtlng);
+    for (int k = 1; k <= 12; ++k) s.gamma[k] = static_cast<double>(std::exp(static_cast<long double>(rtlng[k] / s.RT)));
 }

@@ -6,5 +6,9 @@
 // RT ln(gamma_k) in kJ for end-member k of n, from the upper triangle of W.
 double rtlngamma(int k, const realmatrix& W, const realvec& alpha, const realvec& x, int n);
 
+// rtlngamma for k = 1..n at once, with the same operations in the same order
+// for each k, sharing what the twelve have in common.
+void rtlngammas(const realmatrix& W, const realvec& alpha, const realvec& x, int n, realvec& result);
+
 // Rebuilds W for pressure P (kbar) and sets gamma from X and RT.
 void meltgamma(ModelState& s, double P);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
 
 #include "model/mixing.h"
 
@@ -103,6 +106,34 @@ TEST(Meltgamma, RepeatableAndNanWithoutProportions) {
     ModelState none = withproportions({});
     meltgamma(none, 12);
     for (int k = 1; k <= 12; ++k) EXPECT_TRUE(std::isnan(none.gamma[k])) << k;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Rtlngammas, SameBitsAsOneAtATime) {
+    std::mt19937_64 random(2018);
+    std::uniform_real_distribution<double> proportion(-0.3, 1.0);
+    const double specials[] = {0.0, -0.0, 1.0, NAN, INFINITY, 1e-300};
+    for (int trial = 0; trial < 2000; ++trial) {
+        ModelState s;
+        s.RT = 12;
+        for (int j = 1; j <= 12; ++j) s.X[j] = proportion(random);
+        if (trial % 5 == 0) s.X[1 + trial % 12] = specials[trial / 5 % std::size(specials)];
+        if (trial % 7 == 0) s.X[1 + trial % 11] = 0;
+        meltgamma(s, trial % 40 - 5.0);
+        const realvec a = sizes();
+        realvec all;
+        rtlngammas(s.W, a, s.X, 12, all);
+        for (int k = 1; k <= 12; ++k) {
+            const double one = rtlngamma(k, s.W, a, s.X, 12);
+            if (std::isnan(one))
+                EXPECT_TRUE(std::isnan(all[k])) << trial << " " << k;
+            else
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(all[k]), std::bit_cast<std::uint64_t>(one)) << trial << " " << k;
+        }
+    }
 }
 
 }  // namespace
