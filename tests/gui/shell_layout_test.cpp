@@ -1,0 +1,190 @@
+// The window as it comes up: its parts, where they sit, their fonts, the tab
+// order, how they follow a resize, and how the open dialog is set up.
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "shell/form1.h"
+#include "shell/programdir.h"
+
+class ShellLayoutTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir progdir;
+
+    template <class T>
+    static T* part(const TForm1& form, const char* name) {
+        return form.findChild<T*>(name, Qt::FindDirectChildrenOnly);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(progdir.isValid()); }
+
+    void windowAtStart() {
+        TForm1 form(progdir.path() + '/');
+        QCOMPARE(form.objectName(), QString("Form1"));
+        QCOMPARE(form.windowTitle(), QString("AX 2"));
+        QCOMPARE(form.geometry(), QRect(293, 135, 821, 407));
+    }
+
+    void parts_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("classname");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Bevel1") << QByteArray("Bevel1") << QByteArray("QFrame") << QRect(0, 0, 821, 49) << QString();
+        QTest::newRow("Label1") << QByteArray("Label1") << QByteArray("QLabel") << QRect(232, 8, 104, 33)
+                                << "Quorvex";
+        QTest::newRow("Label2") << QByteArray("Label2") << QByteArray("QLabel") << QRect(128, 35, 336, 14)
+                                << "Melt Entropy, volume, fO2. Veskar et al 2018";
+        QTest::newRow("Run") << QByteArray("Run") << QByteArray("QPushButton") << QRect(8, 8, 75, 25) << "Run";
+        QTest::newRow("Exit") << QByteArray("Exit") << QByteArray("QPushButton") << QRect(96, 8, 80, 25) << "Close";
+        QTest::newRow("Memo1") << QByteArray("Memo1") << QByteArray("QPlainTextEdit") << QRect(0, 49, 821, 358)
+                               << QString();
+    }
+    void parts() {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, classname);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        TForm1 form(progdir.path() + '/');
+        QWidget* w = part<QWidget>(form, name.constData());
+        QVERIFY2(w, name.constData());
+        QCOMPARE(QByteArray(w->metaObject()->className()), classname);
+        QCOMPARE(w->geometry(), geometry);
+        QString actual;
+        if (auto* label = qobject_cast<QLabel*>(w)) actual = label->text();
+        if (auto* button = qobject_cast<QPushButton*>(w)) actual = button->text();
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) actual = edit->toPlainText();
+        QCOMPARE(actual, text);
+    }
+
+    void fonts_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<QColor>("colour");  // invalid: the palette's own
+        QTest::newRow("Label1") << QByteArray("Label1") << "Times New Roman" << 24 << QColor(0x80, 0x00, 0x00);
+        QTest::newRow("Label2") << QByteArray("Label2") << "Trebuchet MS" << 12 << QColor();
+        QTest::newRow("Memo1") << QByteArray("Memo1") << "FreeMono" << 13 << QColor();
+    }
+    void fonts() {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, family);
+        QFETCH(int, pixels);
+        QFETCH(QColor, colour);
+        TForm1 form(progdir.path() + '/');
+        QWidget* w = part<QWidget>(form, name.constData());
+        QVERIFY(w);
+        QCOMPARE(w->font().family(), family);
+        QCOMPARE(w->font().pixelSize(), pixels);
+        const QColor expected = colour.isValid() ? colour : QApplication::palette().color(QPalette::WindowText);
+        QCOMPARE(w->palette().color(w->foregroundRole()), expected);
+    }
+
+    // Whatever face stands in for the requested one, the texts must not be cut off.
+    void labelTextsFit_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("Label1") << QByteArray("Label1");
+        QTest::newRow("Label2") << QByteArray("Label2");
+    }
+    void labelTextsFit() {
+        QFETCH(QByteArray, name);
+        TForm1 form(progdir.path() + '/');
+        auto* label = part<QLabel>(form, name.constData());
+        QVERIFY(label);
+        const QFontMetrics metrics(label->font());
+        QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                 qPrintable(QString::number(metrics.horizontalAdvance(label->text()))));
+        QVERIFY2(metrics.height() <= label->contentsRect().height(), qPrintable(QString::number(metrics.height())));
+    }
+
+    // Report columns must line up: one fixed pitch face, no wrapping, no
+    // horizontal scrolling, always a vertical bar; the user may edit.
+    void reportView() {
+        TForm1 form(progdir.path() + '/');
+        auto* memo = part<QPlainTextEdit>(form, "Memo1");
+        QVERIFY(memo);
+        QVERIFY(memo->font().fixedPitch());
+        QCOMPARE(memo->font().styleHint(), QFont::TypeWriter);
+        QVERIFY(QFontInfo(memo->font()).fixedPitch());
+        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(!memo->isReadOnly());
+    }
+
+    void tabOrder() {
+        TForm1 form(progdir.path() + '/');
+        QStringList order;
+        for (QWidget* w = form.nextInFocusChain(); w != &form; w = w->nextInFocusChain())
+            if (w->window() == &form && w->parentWidget() == &form && (w->focusPolicy() & Qt::TabFocus))
+                order << w->objectName();
+        QCOMPARE(order, QStringList({"Run", "Exit", "Memo1"}));
+    }
+
+    void resizeKeepsBandAndReport_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("larger") << QSize(1100, 700);
+        QTest::newRow("smaller") << QSize(600, 300);
+    }
+    void resizeKeepsBandAndReport() {
+        QFETCH(QSize, size);
+        TForm1 form(progdir.path() + '/');
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.resize(size);
+        QTRY_COMPARE(form.size(), size);
+        QCOMPARE(part<QWidget>(form, "Bevel1")->geometry(), QRect(0, 0, size.width(), 49));
+        QCOMPARE(part<QWidget>(form, "Memo1")->geometry(), QRect(0, 49, size.width(), size.height() - 49));
+        QCOMPARE(part<QWidget>(form, "Label1")->geometry(), QRect(232, 8, 104, 33));
+        QCOMPARE(part<QWidget>(form, "Run")->geometry(), QRect(8, 8, 75, 25));
+    }
+
+    void openDialog() {
+        TForm1 form(progdir.path() + '/');
+        auto* dialog = part<QFileDialog>(form, "OpenDialog1");
+        QVERIFY(dialog);
+        QCOMPARE(form.opendialog(), dialog);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->nameFilters(), QStringList({"Text Files (*.txt)", "All Files (*)"}));
+        QCOMPARE(dialog->selectedNameFilter(), QString("Text Files (*.txt)"));
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        QCOMPARE(dialog->viewMode(), QFileDialog::Detail);
+        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        QVERIFY(dialog->isSizeGripEnabled());
+    }
+
+    // Every Run starts the dialog in the program's folder, wherever the user left it.
+    void openDialogStartsInProgramFolder() {
+        TForm1 form(progdir.path() + '/');
+        QStringList seen;
+        form.setfilechooser([&] {
+            seen << form.opendialog()->directory().absolutePath();
+            return QString();
+        });
+        form.opendialog()->setDirectory(QDir::rootPath());
+        form.RunClick();
+        form.opendialog()->setDirectory(QDir::tempPath());
+        form.RunClick();
+        QCOMPARE(seen, QStringList({progdir.path(), progdir.path()}));
+    }
+
+    void programFolder() {
+        const std::string dir = programdir(nullptr);
+        QCOMPARE(QString::fromStdString(dir), QCoreApplication::applicationDirPath() + '/');
+    }
+};
+
+QTEST_MAIN(ShellLayoutTest)
+#include "shell_layout_test.moc"

@@ -1,0 +1,298 @@
+// Run through the window: what it shows after a run, a cancel and a failure.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "shell/errorbox.h"
+#include "shell/form1.h"
+#include "testfiles.h"
+
+namespace {
+
+// The window with both seams taken over: the chooser hands out `next`, the
+// error reporter records what it was shown and answers `goon`.
+struct Harness {
+    explicit Harness(const QString& progdir) : form(progdir) {
+        form.setfilechooser([this] {
+            ++choosercalls;
+            return next;
+        });
+        form.seterrorreporter([this](const QString& message) {
+            messages << message;
+            waitcursorinbox = QApplication::overrideCursor() != nullptr;
+            return goon;
+        });
+    }
+
+    void run(const QString& file) {
+        next = file;
+        form.RunClick();
+    }
+    QPlainTextEdit* memo() const { return form.findChild<QPlainTextEdit*>("Memo1"); }
+    QString memotext() const { return memo()->toPlainText(); }
+
+    TForm1 form;
+    QString next;
+    int choosercalls = 0;
+    QStringList messages;
+    bool goon = true;
+    bool waitcursorinbox = false;
+};
+
+// What a report file holds, as the window should show it. The view keeps the
+// text as lines and gives back '\n' between them; the report's last line also
+// ends in '\n', which comes back as an empty last line, so the whole file
+// decoded compares equal, line for line and character for character.
+QString shown(const QString& reportpath) { return QString::fromUtf8(filebytes(reportpath)); }
+
+}  // namespace
+
+class ShellRunTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+private slots:
+    void initTestCase() { QVERIFY(dir.isValid()); }
+
+    void showsTheReportOnDisk() {
+        QVERIFY(writefile(path("run1.txt"), goodcomposition));
+        Harness h(dir.path());
+        h.run(path("run1.txt"));
+
+        QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
+        const QByteArray report = filebytes(path("run1_o.txt"));
+        QVERIFY(report.startsWith("Output from program Quorvex"));
+        QVERIFY(report.contains("MORB glass 1"));
+        QVERIFY(report.contains("andesite A"));
+        QVERIFY(report.endsWith('\n'));
+        QCOMPARE(h.memotext(), QString::fromUtf8(report));
+        QCOMPARE(h.form.windowTitle(), QString("Melt - run1_o.txt"));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void reportNames_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("extension of three") << "names/run1.txt" << "names/run1_o.txt";
+        QTest::newRow("extension of four") << "names/melt.data" << "names/melta_o.txt";
+        QTest::newRow("no extension") << "names/basalt" << "names/basalt_o.txt";
+        QTest::newRow("two dots") << "names/run.b.txt" << "names/run.b_o.txt";
+        QTest::newRow("dot in the folder") << "names/melts.2020/basalt.txt" << "names/melts.2020/basalt_o.txt";
+        QTest::newRow("dot in the folder, none in the name") << "names/melts.2020/basalt" << "names/melts.2020/basalt_o.txt";
+    }
+    void reportNames() {
+        QFETCH(QString, input);
+        QFETCH(QString, report);
+        QVERIFY(writefile(path(input), goodcomposition));
+        QFile::remove(path(report));
+
+        Harness h(dir.path());
+        h.run(path(input));
+
+        QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
+        QVERIFY(QFileInfo::exists(path(report)));
+        QCOMPARE(h.memotext(), shown(path(report)));
+        QCOMPARE(h.form.windowTitle(), "Melt - " + QFileInfo(report).fileName());
+    }
+
+    // A cancel and a failed run must leave the window exactly as it was:
+    // at start, and after a run whose report the user has since edited.
+    void windowUnchanged_data() {
+        QTest::addColumn<bool>("ranbefore");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");  // null: the file does not exist
+        QTest::addColumn<QString>("message");     // empty: no message expected
+
+        const QByteArray letters = QByteArray(goodcomposition).replace("8.1 1.5", "8.1 abc");
+        const QByteArray badpressure = QByteArray(goodcomposition).replace("10 1100", "x 1100");
+        for (bool ranbefore : {false, true}) {
+            const char* when = ranbefore ? "after a run" : "at start";
+            QTest::addRow("cancel, %s", when) << ranbefore << QString() << QByteArray() << QString();
+            QTest::addRow("letters among the numbers, %s", when)
+                << ranbefore << "bad/letters.txt" << letters
+                << "error exit from readreals : real number expected, got abc";
+            QTest::addRow("letters for the pressure, %s", when)
+                << ranbefore << "bad/pressure.txt" << badpressure << "pressure expected, got \"x\"";
+            QTest::addRow("missing file, %s", when)
+                << ranbefore << "bad/missing.txt" << QByteArray() << "cannot be opened";
+            QTest::addRow("folder, %s", when) << ranbefore << "bad/folder.txt" << QByteArray() << "is a folder";
+        }
+    }
+    void windowUnchanged() {
+        QFETCH(bool, ranbefore);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        const QString chosen = name.isEmpty() ? QString() : path(name);
+        if (!content.isNull()) QVERIFY(writefile(chosen, content));
+        if (name.startsWith("bad/folder")) QVERIFY(QDir().mkpath(chosen));
+        QVERIFY(writefile(path("good.txt"), goodcomposition));
+
+        Harness h(dir.path());
+        if (ranbefore) {
+            h.run(path("good.txt"));
+            QVERIFY(h.messages.isEmpty());
+            h.memo()->appendPlainText("note of the user");
+        }
+        const QString textbefore = h.memotext();
+        const QString titlebefore = h.form.windowTitle();
+
+        h.run(chosen);
+
+        if (message.isEmpty()) {
+            QVERIFY(h.messages.isEmpty());
+        } else {
+            QCOMPARE(h.messages.size(), 1);
+            QVERIFY2(h.messages[0].contains(message), qPrintable(h.messages[0]));
+            QVERIFY2(h.messages[0].contains(chosen), qPrintable(h.messages[0]));
+            QVERIFY2(!h.waitcursorinbox, "the error box came up under the wait cursor");
+        }
+        QCOMPARE(h.memotext(), textbefore);
+        QCOMPARE(h.form.windowTitle(), titlebefore);
+        QVERIFY(!QApplication::overrideCursor());
+
+        // Run still works.
+        h.run(path("good.txt"));
+        QCOMPARE(h.messages.size(), message.isEmpty() ? 0 : 1);
+        QCOMPARE(h.memotext(), shown(path("good_o.txt")));
+        QCOMPARE(h.form.windowTitle(), QString("Melt - good_o.txt"));
+    }
+
+    void secondRunGivesTheSameReport() {
+        QVERIFY(writefile(path("twice.txt"), goodcomposition));
+        Harness h(dir.path());
+        h.run(path("twice.txt"));
+        const QByteArray first = filebytes(path("twice_o.txt"));
+        const QString firstshown = h.memotext();
+        h.memo()->clear();
+        h.run(path("twice.txt"));
+
+        QVERIFY(h.messages.isEmpty());
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(filebytes(path("twice_o.txt")), first);
+        QCOMPARE(h.memotext(), firstshown);
+    }
+
+    void buttons() {
+        Harness h(dir.path());
+        h.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&h.form));
+
+        QTest::mouseClick(h.form.findChild<QPushButton*>("Run"), Qt::LeftButton);
+        QCOMPARE(h.choosercalls, 1);
+        QVERIFY(h.form.isVisible());
+
+        QTest::mouseClick(h.form.findChild<QPushButton*>("Exit"), Qt::LeftButton);
+        QCOMPARE(h.choosercalls, 1);
+        QVERIFY(!h.form.isVisible());
+    }
+
+    // The default chooser: what the open dialog hands back, or nothing on cancel.
+    void openDialogChooses_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("file selected") << "select";
+        QTest::newRow("name typed, Return in the completion list") << "type";
+        QTest::newRow("cancelled") << "cancel";
+    }
+    void openDialogChooses() {
+        QFETCH(QString, how);
+        QVERIFY(writefile(path("dialog/picked.txt"), goodcomposition));
+        QFile::remove(path("dialog/picked_o.txt"));
+        TForm1 form(path("dialog"));
+        auto* dialog = form.findChild<QFileDialog*>("OpenDialog1");
+        bool shownmodal = false;
+        QWidget* completionlist = nullptr;
+        QTimer::singleShot(0, dialog, [&] {
+            shownmodal = dialog->isVisible() && dialog->isModal();
+            if (how == "select") {
+                dialog->selectFile(path("dialog/picked.txt"));
+                static_cast<QDialog*>(dialog)->accept();  // QFileDialog checks the file first
+            } else if (how == "type") {
+                auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+                if (edit && edit->completer()) {
+                    QTest::keyClicks(edit, "picked.txt");
+                    QWidget* list = edit->completer()->popup();
+                    if (QTest::qWaitFor([list] { return list->isVisible(); }, 5000)) completionlist = list;
+                    QTest::keyClick(completionlist ? completionlist : edit, Qt::Key_Return);
+                }
+            }
+            if (dialog->isVisible()) dialog->reject();  // never leave the test waiting
+        });
+        form.RunClick();
+
+        QVERIFY(shownmodal);
+        if (how == "cancel") {
+            QCOMPARE(form.windowTitle(), QString("AX 2"));
+            QVERIFY(form.findChild<QPlainTextEdit*>("Memo1")->toPlainText().isEmpty());
+            QVERIFY(!QFileInfo::exists(path("dialog/picked_o.txt")));
+        } else {
+            QCOMPARE(form.windowTitle(), QString("Melt - picked_o.txt"));
+            QCOMPARE(form.findChild<QPlainTextEdit*>("Memo1")->toPlainText(), shown(path("dialog/picked_o.txt")));
+        }
+        if (how == "type") {
+            QVERIFY2(completionlist, "the completion list never came up");
+            QVERIFY2(!completionlist->isVisible(), "the completion list outlived the dialog");
+        }
+    }
+
+    // The default error box: the message, and which answer means go on.
+    void errorBox_data() {
+        QTest::addColumn<QString>("press");  // button text, or empty for Escape
+        QTest::addColumn<bool>("goon");
+        QTest::newRow("Continue") << "Continue" << true;
+        QTest::newRow("Quit") << "Quit" << false;
+        QTest::newRow("Escape") << QString() << true;
+    }
+    void errorBox() {
+        QFETCH(QString, press);
+        QFETCH(bool, goon);
+        const QString message = "error exit from readreals : real number expected, got abc\n(/data/x.txt, line 3)";
+        QString boxtext;
+        QStringList buttontexts;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            boxtext = box->text();
+            icon = box->icon();
+            QPushButton* target = nullptr;
+            for (QAbstractButton* b : box->buttons()) {
+                buttontexts << b->text();
+                if (b->text() == press) target = qobject_cast<QPushButton*>(b);
+            }
+            if (press.isEmpty())
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (target)
+                target->click();
+        });
+        QCOMPARE(askgoon(nullptr, message), goon);
+        QCOMPARE(boxtext, message);
+        QCOMPARE(icon, QMessageBox::Critical);
+        buttontexts.sort();
+        QCOMPARE(buttontexts, QStringList({"Continue", "Quit"}));
+    }
+
+    // Last: quitting ends the program's event loop with a failure status.
+    void quitEndsTheProgram() {
+        Harness h(dir.path());
+        h.goon = false;
+        QTimer::singleShot(0, &h.form, [&h, this] { h.run(path("nowhere/missing.txt")); });
+        QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });  // rather than hang
+        QCOMPARE(QCoreApplication::exec(), 1);
+        QCOMPARE(h.messages.size(), 1);
+    }
+};
+
+QTEST_MAIN(ShellRunTest)
+#include "shell_run_test.moc"
