@@ -1,10 +1,13 @@
 // Whole runs in memory: composition text in, report text out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "run/csvexport.h"
+#include "run/meltrecord.h"
 #include "run/report.h"
 #include "run/runfile.h"
 #include "textio/errors.h"
@@ -344,6 +347,36 @@ TEST(Runfile, WarnsOfInputThatIsProbablyMisread) {
     ModelState t;
     runfile(t, again, "misnamed.txt", plain, "misnamed_o.txt");
     EXPECT_EQ(out.str(), plain.str());
+}
+
+}  // namespace
+
+namespace {
+
+// Keeps every record as the window does and writes the export beside the run's own.
+struct Keeper : RunObserver {
+    std::vector<MeltRecord> records;
+    std::ostringstream csv;
+    CsvExport exporter{csv};
+    void record(const ModelState& s) override {
+        records.push_back(meltrecord(s));
+        exporter.record(s);
+    }
+    void row(const ModelState& s) override { exporter.row(s); }
+};
+
+TEST(MeltRecord, CalculatesAgainExactlyAsTheRun) {
+    std::istringstream in(names + morb + andesite + "zeros\n5 1250 0 0 0\n" + "no FeO\n0 1250 50 1 15 0 2\n*\n");
+    std::ostringstream report;
+    Keeper keeper;
+    ModelState s;
+    runfile(s, in, "in.txt", report, "in_o.txt", &keeper);
+    ASSERT_EQ(keeper.records.size(), 4u);
+    std::ostringstream again;
+    writecsv(again, keeper.records);
+    const std::string csv = again.str();
+    EXPECT_EQ(csv, keeper.csv.str());
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 4 * 12);
 }
 
 }  // namespace
