@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "run/report.h"
+#include "run/reportfile.h"
 #include "run/reportname.h"
 #include "run/runfile.h"
 #include "textio/errors.h"
@@ -23,11 +24,8 @@ std::ifstream openinput(const std::string& path) {
     return in;
 }
 
-std::ofstream createreport(const std::string& path) {
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw FileError(path, "cannot be created: " + systemreason());
-    return out;
+FileError writefailure(const std::string& path, int error) {
+    return FileError(path, std::string("could not be written: ") + std::strerror(error));
 }
 
 }  // namespace
@@ -35,11 +33,17 @@ std::ofstream createreport(const std::string& path) {
 std::string runreport(ModelState& s, const std::string& infilename, RunObserver* observer) {
     const std::string outfilename = reportname(infilename);
     std::ifstream in = openinput(infilename);
-    std::ofstream out = createreport(outfilename);
-    writeheader(out);
-    runfile(s, in, infilename, out, outfilename, observer);
-    errno = 0;
-    out.close();
-    if (!out) throw FileError(outfilename, std::string(reportwritefailure) + (errno ? ": " + systemreason() : ""));
+    ReportFile report(outfilename);
+    if (!report.isopen()) throw FileError(outfilename, std::string("cannot be created: ") + std::strerror(report.error()));
+    std::ostream out(&report);
+    try {
+        writeheader(out);
+        runfile(s, in, infilename, out, outfilename, observer);
+    } catch (const FileError&) {
+        // The run only knows that the stream refused bytes; the file knows why.
+        if (report.error()) throw writefailure(outfilename, report.error());
+        throw;
+    }
+    if (!report.close()) throw writefailure(outfilename, report.error());
     return outfilename;
 }

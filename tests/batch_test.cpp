@@ -83,6 +83,17 @@ TEST_F(Batch, WritesEveryReportAndGoesOnAfterFailures) {
         EXPECT_NE(some.err.find(expected), std::string::npos) << expected << "\nin:\n" << some.err;
 }
 
+TEST_F(Batch, AFullDiskFailsItsFileAndTheOthersAreDone) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const fs::path a = write("a.txt", good), full = write("full.txt", good), b = write("b.txt", good);
+    fs::create_symlink("/dev/full", dir / "full_o.txt");
+    const Outcome o = batch(a.string() + " " + full.string() + " " + b.string());
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, (dir / "a_o.txt").string() + "\n" + (dir / "b_o.txt").string() + "\n");
+    EXPECT_EQ(o.err, "quorvex-batch: " + (dir / "full_o.txt").string() + ": could not be written: No space left on device\n");
+    EXPECT_EQ(slurp(dir / "a_o.txt"), slurp(dir / "b_o.txt"));
+}
+
 TEST_F(Batch, UsageHelpAndVersion) {
     struct Case {
         std::string args;

@@ -1,0 +1,57 @@
+#include "run/reportfile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+constexpr std::size_t buffersize = 64 * 1024;
+}
+
+ReportFile::ReportFile(const std::string& path) : buffer_(buffersize) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        error_ = errno;
+        return;
+    }
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
+
+ReportFile::~ReportFile() { close(); }
+
+bool ReportFile::flush() {
+    const char* p = pbase();
+    std::size_t left = static_cast<std::size_t>(pptr() - pbase());
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    while (left > 0 && error_ == 0) {
+        const ssize_t n = ::write(fd_, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error_ = n < 0 ? errno : EIO;
+            break;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return error_ == 0;
+}
+
+int ReportFile::overflow(int c) {
+    if (fd_ < 0 || !flush()) return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+}
+
+int ReportFile::sync() { return fd_ >= 0 && flush() ? 0 : -1; }
+
+bool ReportFile::close() {
+    if (fd_ < 0) return error_ == 0;
+    flush();
+    if (::close(fd_) != 0 && error_ == 0 && errno != EINTR) error_ = errno;
+    fd_ = -1;
+    setp(nullptr, nullptr);
+    return error_ == 0;
+}
