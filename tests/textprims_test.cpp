@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "textio/errors.h"
@@ -151,6 +152,84 @@ TEST(Readreals, NamesTheLastNonNumericField) {
             EXPECT_EQ(e.routine(), "readreals");
         }
         EXPECT_EQ(reader.readline(), "next") << "the line is consumed either way";
+    }
+}
+
+TEST(Readreals, FieldsOfAnyLengthReadAsTheirWholeText) {
+    // Every digit counts, however many: leading zeros add nothing, trailing
+    // decimals are accumulated before the divisions and overflow to infinity.
+    const std::string zeros(400, '0'), nines(400, '9');
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        std::string field;
+        double value;
+    } cases[] = {
+        {zeros + "5.25", 5.25},
+        {"-" + zeros + "0.5", -0.5},
+        {"0." + zeros + "1", 0},
+        {nines, inf},
+        {"-" + nines + ".5", -inf},
+        {"50.2" + zeros, inf},
+        {std::string(100000, '0') + "7", 7},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in("1 " + c.field + " 2\n");
+        LineReader reader(in);
+        realvec values;
+        int count = 0;
+        readreals(reader, values, count);
+        ASSERT_EQ(count, 3) << c.field.substr(0, 20);
+        EXPECT_EQ(values[2], c.value) << c.field.substr(0, 20);
+        bool notnumeric = true;
+        EXPECT_EQ(getreal(c.field, notnumeric), c.value) << c.field.substr(0, 20);
+        EXPECT_FALSE(notnumeric);
+    }
+}
+
+TEST(Readreals, LongLinesAndFieldsInMessages) {
+    std::string fortyone;
+    for (int i = 1; i <= 40; ++i) fortyone += std::to_string(i) + " ";
+    const std::string kept(FieldText::keptlength, 'x');
+    const ReadrealsCase cases[] = {
+        {fortyone + "beyond the fortieth field nothing is read", ""},
+        {"1 " + kept, "error exit from readreals : real number expected, got " + kept},
+        {"1 " + kept + "yz 2", "error exit from readreals : real number expected, got " + kept + "..."},
+        {"1 \x01 2", "error exit from readreals : real number expected, got \x01"},
+    };
+    for (const ReadrealsCase& c : cases) {
+        std::istringstream in(c.line + "\nnext");
+        LineReader reader(in);
+        realvec values;
+        int count = 0;
+        try {
+            readreals(reader, values, count);
+            EXPECT_EQ(c.error, "") << c.line.substr(0, 20);
+            EXPECT_EQ(count, 40);
+            EXPECT_EQ(values[40], 40);
+        } catch (const ErrorExit& e) {
+            EXPECT_EQ(e.what(), c.error);
+        }
+        EXPECT_EQ(reader.readline(), "next");
+    }
+}
+
+TEST(Readnames, SplitsAsSplitlineAndKeepsLongNamesShort) {
+    const std::string kept(FieldText::keptlength, 'n');
+    const std::string lines[] = {"  SiO2,TiO2 \tAl2O3,,, FeO  ", std::string("a\0b c\xff", 7), "x " + kept + " y",
+                                 "x " + kept + "more y"};
+    for (const std::string& line : lines) {
+        std::istringstream in(line + "\r\nnext");
+        LineReader reader(in);
+        stringvec names, split;
+        int count = -1, splitcount = -1;
+        readnames(reader, names, count);
+        splitline(line, split, splitcount);
+        ASSERT_EQ(count, splitcount) << line;
+        for (int i = 1; i <= count; ++i) {
+            const std::string expected = split[i].size() > kept.size() ? split[i].substr(0, kept.size()) + "..." : split[i];
+            EXPECT_EQ(names[i], expected) << line;
+        }
+        EXPECT_EQ(reader.readline(), "next");
     }
 }
 

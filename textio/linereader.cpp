@@ -5,16 +5,20 @@ void LineReader::endline(int c) {
     if (c == '\r' && peek() == '\n') buf_->sbumpc();
 }
 
+int LineReader::linebyte() {
+    const int c = peek();
+    if (c == eof) return eof;
+    buf_->sbumpc();
+    if (c == '\n' || c == '\r') {
+        endline(c);
+        return eof;
+    }
+    return c;
+}
+
 std::string LineReader::readline() {
     std::string text;
-    for (int c = peek(); c != eof; c = peek()) {
-        buf_->sbumpc();
-        if (c == '\n' || c == '\r') {
-            endline(c);
-            break;
-        }
-        text.push_back(static_cast<char>(c));
-    }
+    for (int c = linebyte(); c != eof; c = linebyte()) text.push_back(static_cast<char>(c));
     return text;
 }
 

@@ -13,6 +13,10 @@ public:
     // end. At the end of the file the text is empty.
     std::string readline();
 
+    // The next byte of the current line (0..255), or eof at the line's end,
+    // where the line end is consumed: a line read without holding it.
+    int linebyte();
+
     // Skips every byte of code 32 or less (line ends included), then takes the
     // bytes up to the next such byte. The byte that ends the token is left
     // unread. Empty when the end of the file comes first.
@@ -23,8 +27,9 @@ public:
 
     bool atend() const { return peek() == eof; }
 
-private:
     static constexpr int eof = std::char_traits<char>::eof();
+
+private:
     int peek() const { return buf_ ? buf_->sgetc() : eof; }
     // Consumes a line end starting with c (already taken): CR swallows a following LF.
     void endline(int c);

@@ -1,5 +1,6 @@
 #include "textio/textprims.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "textio/errors.h"
@@ -59,26 +60,45 @@ void splitline(const std::string& line, stringvec& fields, int& count) {
     }
 }
 
+void TolerantReal::add(char c) {
+    const bool digit = c >= '0' && c <= '9';
+    if (!(digit || c == '-' || c == '.')) notnumeric_ = true;
+    const bool first = !started_;
+    started_ = true;
+    if (first && c == '-') {
+        negative_ = true;
+        return;
+    }
+    if (stopped_) return;
+    if (!(digit || c == '.')) {
+        stopped_ = true;
+        return;
+    }
+    if (decimals_ >= 0) ++decimals_;
+    if (c == '.') decimals_ = 0;
+    if (c != '.') value_ = (static_cast<unsigned char>(c) + value_ * 10) - 48;
+}
+
+double TolerantReal::value() const {
+    double value = value_;
+    // Once zero or infinite, further divisions change nothing.
+    for (long long k = 0; k < decimals_ && value != 0 && !std::isinf(value); ++k) value = value / 10;
+    return negative_ ? -value : value;
+}
+
 double getreal(std::string field, bool& notnumeric) {
     trimseps(field);
-    notnumeric = false;
-    for (char c : field)
-        if (!((c >= '0' && c <= '9') || c == '-' || c == '.')) notnumeric = true;
+    TolerantReal real;
+    for (char c : field) real.add(c);
+    notnumeric = real.notnumeric();
+    return real.value();
+}
 
-    const bool negative = !field.empty() && field[0] == '-';
-    std::size_t j = negative ? 1 : 0;
-    double value = 0.0;
-    int decimals = -1;
-    for (; j < field.size(); ++j) {
-        const char c = field[j];
-        if (!((c >= '0' && c <= '9') || c == '.')) break;
-        if (decimals >= 0) ++decimals;
-        if (c == '.') decimals = 0;
-        if (c != '.') value = (static_cast<unsigned char>(c) + value * 10) - 48;
-    }
-    for (int k = 0; k < decimals; ++k) value = value / 10;
-    if (negative) value = -value;
-    return value;
+void FieldText::add(char c) {
+    if (head_.size() < keptlength)
+        head_.push_back(c);
+    else
+        cut_ = true;
 }
 
 int findname(std::string& name, stringvec& table) {
@@ -89,18 +109,52 @@ int findname(std::string& name, stringvec& table) {
     }
 }
 
-void readnames(LineReader& in, stringvec& names, int& count) { splitline(in.readline(), names, count); }
+namespace {
+
+// Splits the rest of the current line as splitline does: onbyte(i, c) gets the
+// bytes of field i (1..veclen); the fields after the last are read and dropped.
+// Returns the number of fields.
+template <class OnByte>
+int streamfields(LineReader& in, OnByte onbyte) {
+    int count = 0;
+    bool infield = false;
+    for (int c = in.linebyte(); c != LineReader::eof; c = in.linebyte()) {
+        const char ch = static_cast<char>(c);
+        if (isseparator(ch)) {
+            infield = false;
+            continue;
+        }
+        if (!infield) {
+            if (count == veclen) continue;
+            ++count;
+            infield = true;
+        }
+        onbyte(count, ch);
+    }
+    return count;
+}
+
+}  // namespace
+
+void readnames(LineReader& in, stringvec& names, int& count) {
+    Vec40<FieldText> texts;
+    count = streamfields(in, [&](int i, char c) { texts[i].add(c); });
+    for (int i = 1; i <= count; ++i) names[i] = texts[i].text();
+}
 
 void readreals(LineReader& in, realvec& values, int& count) {
-    stringvec fields;
-    splitline(in.readline(), fields, count);
+    Vec40<TolerantReal> reals;
+    Vec40<FieldText> texts;
+    count = streamfields(in, [&](int i, char c) {
+        reals[i].add(c);
+        texts[i].add(c);
+    });
     int bad = 0;
     for (int i = 1; i <= count; ++i) {
-        bool notnumeric = false;
-        values[i] = getreal(fields[i], notnumeric);
-        if (notnumeric) bad = i;
+        values[i] = reals[i].value();
+        if (reals[i].notnumeric()) bad = i;
     }
-    if (bad > 0) errorexit("readreals", "real number expected, got " + fields[bad]);
+    if (bad > 0) errorexit("readreals", "real number expected, got " + texts[bad].text());
 }
 
 void errorexit(const std::string& routine, const std::string& message) { throw ErrorExit(routine, message); }

@@ -25,14 +25,46 @@ void splitline(const std::string& line, stringvec& fields, int& count);
 // other character; notnumeric tells whether the field held anything else.
 double getreal(std::string field, bool& notnumeric);
 
+// getreal fed one byte at a time, with the same result, so that a field of any
+// length need not be held.
+class TolerantReal {
+public:
+    void add(char c);
+    double value() const;
+    bool notnumeric() const { return notnumeric_; }
+
+private:
+    bool started_ = false, negative_ = false, stopped_ = false, notnumeric_ = false;
+    double value_ = 0;
+    long long decimals_ = -1;
+};
+
+// A field's text as it is kept for lookups and messages: whole up to
+// keptlength bytes, otherwise those bytes followed by "...".
+class FieldText {
+public:
+    static constexpr std::size_t keptlength = 256;
+    void add(char c);
+    std::string text() const { return cut_ ? head_ + "..." : head_; }
+
+private:
+    std::string head_;
+    bool cut_ = false;
+};
+
 // Position of name in table (1..40), 40 when absent. Trims name and every
 // visited table entry in place.
 int findname(std::string& name, stringvec& table);
 
+// readnames and readreals split the line as splitline does without holding it,
+// so a line's length costs no memory.
+
+// Reads the names line into names[1..count], each as FieldText keeps it.
 void readnames(LineReader& in, stringvec& names, int& count);
 
 // Reads one line of numbers into values[1..count]; entries above count are
-// left untouched. A field that is not numeric ends in errorexit.
+// left untouched. A field that is not numeric ends in errorexit, quoting the
+// field as FieldText keeps it.
 void readreals(LineReader& in, realvec& values, int& count);
 
 // A fatal input error: raises ErrorExit carrying the routine and the message.
