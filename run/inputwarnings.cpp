@@ -7,6 +7,7 @@ namespace {
 
 const char* const oxides[] = {"SiO2", "TiO2", "Al2O3", "Cr2O3", "Fe2O3", "FeO",
                               "MnO",  "MgO",  "CaO",   "Na2O",  "K2O",   "H2O"};
+constexpr std::size_t longestoxide = 5;
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -35,7 +36,9 @@ std::optional<std::string> namehint(const std::string& name) {
         return "did you mean " + std::string(oxidenocase(unquoted)) + ", without quotes?";
 
     // Units or other suffixes: "SiO2(wt%)", "SiO2_wt", "SiO2wt%", "SiO2[%]".
-    for (std::size_t cut = name.size(); cut-- > 2;)
+    // Only prefixes as long as an oxide name can match: a long name costs no
+    // more than a short one.
+    for (std::size_t cut = std::min(name.size(), longestoxide + 1); cut-- > 2;)
         if (const char* oxide = oxidenocase(name.substr(0, cut)))
             return "did you mean " + std::string(oxide) + "? Names carry no units; values are wt %";
     return std::nullopt;

@@ -194,7 +194,7 @@ TEST(Readreals, LongLinesAndFieldsInMessages) {
         {fortyone + "beyond the fortieth field nothing is read", ""},
         {"1 " + kept, "error exit from readreals : real number expected, got " + kept},
         {"1 " + kept + "yz 2", "error exit from readreals : real number expected, got " + kept + "..."},
-        {"1 \x01 2", "error exit from readreals : real number expected, got \x01"},
+        {"1 \x01 2", "error exit from readreals : real number expected, got \\x01"},
     };
     for (const ReadrealsCase& c : cases) {
         std::istringstream in(c.line + "\nnext");

@@ -18,7 +18,7 @@ double readnumber(LineReader& in, const std::string& what, const std::string& fi
         // Quote at most a screenful of a runaway token.
         constexpr std::size_t shown = 60;
         const std::string quoted = token->size() > shown ? token->substr(0, shown) + "..." : *token;
-        throw InputError(what + " expected, got \"" + quoted + "\"", filename, in.line());
+        throw InputError(what + " expected, got \"" + visiblebytes(quoted) + "\"", filename, in.line());
     }
     return *value;
 }

@@ -154,7 +154,20 @@ void readreals(LineReader& in, realvec& values, int& count) {
         values[i] = reals[i].value();
         if (reals[i].notnumeric()) bad = i;
     }
-    if (bad > 0) errorexit("readreals", "real number expected, got " + texts[bad].text());
+    if (bad > 0) errorexit("readreals", "real number expected, got " + visiblebytes(texts[bad].text()));
+}
+
+std::string visiblebytes(const std::string& text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string shown;
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 32 || u == 127)
+            shown += {'\\', 'x', hex[u >> 4], hex[u & 15]};
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 void errorexit(const std::string& routine, const std::string& message) { throw ErrorExit(routine, message); }

@@ -67,5 +67,9 @@ void readnames(LineReader& in, stringvec& names, int& count);
 // field as FieldText keeps it.
 void readreals(LineReader& in, realvec& values, int& count);
 
+// Text quoted in a message with its control bytes as \xHH: a NUL would end the
+// message's C string early, and others would act on a terminal.
+std::string visiblebytes(const std::string& text);
+
 // A fatal input error: raises ErrorExit carrying the routine and the message.
 [[noreturn]] void errorexit(const std::string& routine, const std::string& message);
