@@ -32,7 +32,9 @@ void writeblock(std::ostream& out, const ModelState& s, const realvec& wt, const
     for (int i = 0; i < 4; ++i) line(out, "");
     line(out, std::string(80, '_'));
     line(out, "");
-    line(out, s.title + fieldreal(s.P, 10, 1) + " kbar" + fieldrounded(s.T - 273, 6) + "\xC2\xB0" "C");
+    // The title is streamed, not joined into a line: it may be of any length.
+    out << s.title;
+    line(out, fieldreal(s.P, 10, 1) + " kbar" + fieldrounded(s.T - 273, 6) + "\xC2\xB0" "C");
     line(out, "");
     line(out, fieldtext("oxide", 5) + fieldtext("wt %", 8) + fieldtext("mol %", 8) + fieldtext("prop", 32) +
                   fieldtext("act", 12) + fieldtext("var", 12));
@@ -62,7 +64,8 @@ void writeblock(std::ostream& out, const ModelState& s, const realvec& wt, const
                            m[K2O], m[Na2O], m[TiO2],  m[Fe2O3], m[Cr2O3]};
     std::string comp;
     for (double v : bulk) comp += fieldreal(v, 6, 2);
-    line(out, comp + "   % " + s.title);
+    out << comp << "   % ";
+    line(out, s.title);
 }
 
 void writetablehead(std::ostream& out) {

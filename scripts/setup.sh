@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-charts-dev libgl-dev
   fonts-freefont-ttf fonts-liberation2
   python3
+  clang libclang-rt-14-dev
 )
 
 missing=()
