@@ -95,6 +95,7 @@ TEST(LargeInput, LongNamesAndNumberLinesCostNoMemory) {
         {"one field of 32 MiB digits", {{names + "r\n5 1250 "}, {"0", 32 * mib}, {values + "\n*\n"}}, plain},
         {"one name of 32 MiB", {{"SiO2 TiO2 Al2O3 FeO Fe2O3 MgO CaO Na2O K2O H2O " + kept}, {"X", 32 * mib}, {"\nr\n5 1250 " + values + "\n*\n"}},
          plain},
+        {"a pressure of 32 MiB digits", {{names + "r\n"}, {"0", 32 * mib}, {"5 1250 " + values + "\n*\n"}}, plain},
         {"a names line of 32 MiB", {{"SiO2 TiO2 Al2O3 FeO Fe2O3 MgO CaO Na2O K2O H2O"}, {" Y", 16 * mib}, {"\nr\n5 1250 " + values + "\n*\n"}},
          plain},
     };

@@ -11,13 +11,18 @@ bool readtitle(LineReader& in, std::string& title) {
 }
 
 double readnumber(LineReader& in, const std::string& what, const std::string& filename) {
-    const auto token = in.readtoken();
-    if (!token) throw InputError(what + " expected, got the end of the file", filename, in.line());
-    const auto value = parsedecimal(*token);
+    if (!in.skipblanks()) throw InputError(what + " expected, got the end of the file", filename, in.line());
+    // Read a byte at a time: a token of any length costs no memory.
+    constexpr std::size_t shown = 60;  // quote at most a screenful of a runaway token
+    DecimalReader number;
+    std::string head;
+    for (int c = in.tokenbyte(); c != LineReader::eof; c = in.tokenbyte()) {
+        number.add(static_cast<char>(c));
+        if (head.size() <= shown) head.push_back(static_cast<char>(c));
+    }
+    const auto value = number.value();
     if (!value) {
-        // Quote at most a screenful of a runaway token.
-        constexpr std::size_t shown = 60;
-        const std::string quoted = token->size() > shown ? token->substr(0, shown) + "..." : *token;
+        const std::string quoted = head.size() > shown ? head.substr(0, shown) + "..." : head;
         throw InputError(what + " expected, got \"" + visiblebytes(quoted) + "\"", filename, in.line());
     }
     return *value;

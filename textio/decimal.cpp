@@ -1,5 +1,6 @@
 #include "textio/decimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
@@ -58,4 +59,84 @@ std::optional<double> parsedecimal(std::string_view text) {
     }
     if (res.ec != std::errc() || res.ptr != body.data() + body.size()) return std::nullopt;
     return value;
+}
+
+namespace {
+// Deciding the nearest double takes at most 767 significant digits and
+// whether any nonzero digit follows them.
+constexpr std::size_t keptdigits = 800;
+// Decimal exponents beyond this are far outside the doubles either way.
+constexpr long long exponentlimit = 1'000'000;
+// An exponent's digits are counted up to this, beyond any count of digits
+// before it that a file can hold, so that the two still cancel exactly.
+constexpr long long exponentsaturation = 100'000'000'000'000'000;
+}  // namespace
+
+void DecimalReader::add(char c) {
+    const bool digit = isdigit(c);
+    const bool e = c == 'e' || c == 'E';
+    const bool sign = c == '+' || c == '-';
+    switch (state_) {
+        case State::start:
+            if (sign) {
+                negative_ = c == '-';
+                state_ = State::sign;
+                return;
+            }
+            [[fallthrough]];
+        case State::sign:
+        case State::integer:
+        case State::fraction:
+            if (digit) {
+                anydigit_ = true;
+                if (state_ != State::fraction) state_ = State::integer;
+                if (kept_.empty() && c == '0') {
+                    if (state_ == State::fraction) ++fraczeros_;
+                    return;
+                }
+                if (state_ == State::integer) ++intdigits_;
+                if (kept_.size() < keptdigits)
+                    kept_ += c;
+                else if (c != '0')
+                    sticky_ = true;
+            } else if (c == '.' && state_ != State::fraction) {
+                state_ = State::fraction;
+            } else if (e && anydigit_) {
+                state_ = State::expstart;
+            } else {
+                state_ = State::invalid;
+            }
+            return;
+        case State::expstart:
+            if (sign) {
+                expnegative_ = c == '-';
+                state_ = State::expsign;
+                return;
+            }
+            [[fallthrough]];
+        case State::expsign:
+        case State::exponent:
+            if (digit) {
+                exponent_ = std::min(exponent_ * 10 + (c - '0'), exponentsaturation);
+                state_ = State::exponent;
+            } else {
+                state_ = State::invalid;
+            }
+            return;
+        case State::invalid:
+            return;
+    }
+}
+
+std::optional<double> DecimalReader::value() const {
+    const bool complete = state_ == State::exponent || ((state_ == State::integer || state_ == State::fraction) && anydigit_);
+    if (!complete) return std::nullopt;
+    std::string text = negative_ ? "-0" : "0";
+    if (!kept_.empty()) {
+        // 0.<kept digits> times a power of ten.
+        long long power = (intdigits_ > 0 ? intdigits_ : -fraczeros_) + (expnegative_ ? -exponent_ : exponent_);
+        power = std::clamp(power, -exponentlimit, exponentlimit);
+        text += "." + kept_ + (sticky_ ? "1" : "") + "e" + std::to_string(power);
+    }
+    return parsedecimal(text);
 }

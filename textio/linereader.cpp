@@ -22,19 +22,26 @@ std::string LineReader::readline() {
     return text;
 }
 
-std::optional<std::string> LineReader::readtoken() {
+bool LineReader::skipblanks() {
     int c = peek();
     while (c != eof && c <= ' ') {
         buf_->sbumpc();
         if (c == '\n' || c == '\r') endline(c);
         c = peek();
     }
-    if (c == eof) return std::nullopt;
+    return c != eof;
+}
+
+int LineReader::tokenbyte() {
+    const int c = peek();
+    if (c == eof || c <= ' ') return eof;
+    buf_->sbumpc();
+    return c;
+}
+
+std::optional<std::string> LineReader::readtoken() {
+    if (!skipblanks()) return std::nullopt;
     std::string token;
-    while (c != eof && c > ' ') {
-        token.push_back(static_cast<char>(c));
-        buf_->sbumpc();
-        c = peek();
-    }
+    for (int c = tokenbyte(); c != eof; c = tokenbyte()) token.push_back(static_cast<char>(c));
     return token;
 }

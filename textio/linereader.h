@@ -22,6 +22,11 @@ public:
     // unread. Empty when the end of the file comes first.
     std::optional<std::string> readtoken();
 
+    // readtoken a byte at a time: skipblanks skips to the token and is false at
+    // the end of the file; tokenbyte gives the token's next byte, or eof at its end.
+    bool skipblanks();
+    int tokenbyte();
+
     // Number of the line the next byte belongs to, counted from 1.
     long line() const { return line_; }
 
