@@ -65,14 +65,14 @@ ColumnMap Run::readcolumnmap() {
         } else if (i <= count) {
             const auto hint = namehint(name);
             warn(line, "",
-                 "column " + std::to_string(i) + " \"" + name + "\" matches no oxide and is taken as absent" +
+                 "column " + std::to_string(i) + " \"" + visiblebytes(name) + "\" matches no oxide and is taken as absent" +
                      (hint ? "; " + *hint : ""));
         }
     }
     if (count > oxidecount)
         warn(line, "",
              "columns " + std::to_string(oxidecount + 1) + " to " + std::to_string(count) + " (from \"" +
-                 headernames[oxidecount + 1] + "\") are beyond the twelfth and are not read");
+                 visiblebytes(headernames[oxidecount + 1]) + "\") are beyond the twelfth and are not read");
     return map;
 }
 

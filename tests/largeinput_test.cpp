@@ -143,6 +143,23 @@ TEST(LargeInput, OddBytesInNumbersAreNamedInTheError) {
     }
 }
 
+TEST(LargeInput, OddBytesInNamesAreQuotedVisiblyInWarnings) {
+    struct Log : RunObserver {
+        std::vector<std::string> seen;
+        void warning(const InputWarning& w) override {
+            if (w.line == 1) seen.push_back(w.message);
+        }
+    } log;
+    const std::string odd = std::string("Si\0O2", 5) + " TiO2 Al2O3 FeO Fe2O3 MgO CaO Na2O K2O H2O MnO Cr2O3 \x1b[1mNiO\n";
+    std::istringstream in(odd + "r\n5 1250 " + values + "\n*\n");
+    std::ostringstream out;
+    ModelState s;
+    runfile(s, in, "in.txt", out, "in_o.txt", &log);
+    ASSERT_EQ(log.seen.size(), 2u) << testing::PrintToString(log.seen);
+    EXPECT_EQ(log.seen[0], "column 1 \"Si\\x00O2\" matches no oxide and is taken as absent");
+    EXPECT_EQ(log.seen[1], "columns 13 to 13 (from \"\\x1b[1mNiO\") are beyond the twelfth and are not read");
+}
+
 TEST(LargeInput, NameHintsCostNoMoreForLongNames) {
     const std::string many(200000, 'x');
     const struct {
