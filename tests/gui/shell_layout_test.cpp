@@ -1,5 +1,5 @@
 // The window as it comes up: its parts, where they sit, their fonts, the tab
-// order, how they follow a resize, and how the open dialog is set up.
+// order, how they follow a resize, and how the open and save dialogs are set up.
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontInfo>
@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,8 +24,10 @@ private:
 
     template <class T>
     static T* part(const TForm1& form, const char* name) {
-        return form.findChild<T*>(name, Qt::FindDirectChildrenOnly);
+        return form.findChild<T*>(name);
     }
+    // Where a part sits in the window, whichever widget holds it.
+    static QRect placed(const TForm1& form, const QWidget* w) { return {w->mapTo(&form, QPoint()), w->size()}; }
 
 private slots:
     void initTestCase() { QVERIFY(progdir.isValid()); }
@@ -50,6 +53,12 @@ private slots:
         QTest::newRow("Exit") << QByteArray("Exit") << QByteArray("QPushButton") << QRect(96, 8, 80, 25) << "Close";
         QTest::newRow("Memo1") << QByteArray("Memo1") << QByteArray("QPlainTextEdit") << QRect(0, 49, 821, 358)
                                << QString();
+        QTest::newRow("Splitter1") << QByteArray("Splitter1") << QByteArray("QSplitter") << QRect(0, 49, 821, 358)
+                                   << QString();
+        QTest::newRow("ExportCsv") << QByteArray("ExportCsv") << QByteArray("QPushButton") << QRect(360, 8, 100, 25)
+                                   << QString::fromUtf8("Export CSV…");
+        QTest::newRow("WarningStatus") << QByteArray("WarningStatus") << QByteArray("QLabel")
+                                       << QRect(472, 8, 341, 25) << QString();
     }
     void parts() {
         QFETCH(QByteArray, name);
@@ -60,7 +69,7 @@ private slots:
         QWidget* w = part<QWidget>(form, name.constData());
         QVERIFY2(w, name.constData());
         QCOMPARE(QByteArray(w->metaObject()->className()), classname);
-        QCOMPARE(w->geometry(), geometry);
+        QCOMPARE(placed(form, w), geometry);
         QString actual;
         if (auto* label = qobject_cast<QLabel*>(w)) actual = label->text();
         if (auto* button = qobject_cast<QPushButton*>(w)) actual = button->text();
@@ -123,11 +132,25 @@ private slots:
         QVERIFY(!memo->isReadOnly());
     }
 
+    // Before a run: the report alone below the band, nothing to export, no warnings.
+    void nothingBesideTheReportAtStart() {
+        TForm1 form(progdir.path() + '/');
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(!part<QWidget>(form, "Results")->isVisible());
+        QVERIFY(!part<QWidget>(form, "ExportCsv")->isEnabled());
+        QVERIFY(part<QLabel>(form, "WarningStatus")->text().isEmpty());
+        QCOMPARE(placed(form, part<QWidget>(form, "Memo1")), QRect(0, 49, 821, 358));
+    }
+
+    // What Tab reaches: the disabled Export button and the hidden results are skipped.
     void tabOrder() {
         TForm1 form(progdir.path() + '/');
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
         QStringList order;
         for (QWidget* w = form.nextInFocusChain(); w != &form; w = w->nextInFocusChain())
-            if (w->window() == &form && w->parentWidget() == &form && (w->focusPolicy() & Qt::TabFocus))
+            if (w->window() == &form && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
                 order << w->objectName();
         QCOMPARE(order, QStringList({"Run", "Exit", "Memo1"}));
     }
@@ -145,7 +168,8 @@ private slots:
         form.resize(size);
         QTRY_COMPARE(form.size(), size);
         QCOMPARE(part<QWidget>(form, "Bevel1")->geometry(), QRect(0, 0, size.width(), 49));
-        QCOMPARE(part<QWidget>(form, "Memo1")->geometry(), QRect(0, 49, size.width(), size.height() - 49));
+        QCOMPARE(placed(form, part<QWidget>(form, "Memo1")), QRect(0, 49, size.width(), size.height() - 49));
+        QCOMPARE(part<QWidget>(form, "WarningStatus")->geometry(), QRect(472, 8, size.width() - 480, 25));
         QCOMPARE(part<QWidget>(form, "Label1")->geometry(), QRect(232, 8, 104, 33));
         QCOMPARE(part<QWidget>(form, "Run")->geometry(), QRect(8, 8, 75, 25));
     }
@@ -163,6 +187,20 @@ private slots:
         QCOMPARE(dialog->viewMode(), QFileDialog::Detail);
         QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
         QVERIFY(dialog->isSizeGripEnabled());
+    }
+
+    void saveDialog() {
+        TForm1 form(progdir.path() + '/');
+        auto* dialog = part<QFileDialog>(form, "SaveDialog1");
+        QVERIFY(dialog);
+        QCOMPARE(form.savedialog(), dialog);
+        QVERIFY(dialog != form.opendialog());
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->nameFilters(), QStringList({"CSV Files (*.csv)", "All Files (*)"}));
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->defaultSuffix(), QString("csv"));
+        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
     }
 
     // Every Run starts the dialog in the program's folder, wherever the user left it.

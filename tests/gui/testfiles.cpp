@@ -12,6 +12,16 @@ const QByteArray goodcomposition =
     "10 1100 58.0 0.9 17.0 5.0 2.0 3.5 7.0 3.5 1.5 1.0\n"
     "*\n";
 
+const QByteArray warningcomposition = QByteArray(goodcomposition).replace("SiO2,", "sio2,").replace("FeO,", "FeOT,");
+
+const QByteArray nonfinitecomposition =
+    "SiO2, TiO2, Al2O3, FeO, Fe2O3, MgO, CaO, Na2O, K2O, H2O\n"
+    "no pressure\n"
+    "0 1100 58.0 0.9 17.0 5.0 2.0 3.5 7.0 3.5 1.5 1.0\n"
+    "nothing\n"
+    "5 1200 0 0 0 0 0 0 0 0 0 0\n"
+    "*\n";
+
 bool writefile(const QString& path, const QByteArray& content) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
     QFile file(path);

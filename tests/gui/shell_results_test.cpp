@@ -1,0 +1,518 @@
+// The results beside the report after a run: the plot against the report's own
+// table, the target box against the solver, the input warnings, the CSV
+// export against the batch command's, and what a failed run leaves alone.
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QValueAxis>
+#include <QtTest>
+#include <cmath>
+#include <sstream>
+
+#include "model/calcmodel.h"
+#include "model/targetsolver.h"
+#include "run/csvexport.h"
+#include "run/runfile.h"
+#include "run/runreport.h"
+#include "shell/form1.h"
+#include "shell/resultsview.h"
+#include "testfiles.h"
+
+Q_DECLARE_METATYPE(TargetKind)
+
+namespace {
+
+struct Harness {
+    explicit Harness(const QString& progdir) : form(progdir) {
+        form.setfilechooser([this] { return next; });
+        form.seterrorreporter([this](const QString& message) {
+            messages << message;
+            return true;
+        });
+        form.setsavechooser([this](const QString& suggested) {
+            suggestions << suggested;
+            return savename;
+        });
+        // Shown, so that clicks and keys reach the widgets as a user's would.
+        form.show();
+        exposed = QTest::qWaitForWindowExposed(&form);
+    }
+
+    void run(const QString& file) {
+        next = file;
+        form.RunClick();
+    }
+
+    template <class T>
+    T* part(const char* name) const {
+        T* w = form.findChild<T*>(name);
+        if (!w) qWarning("no %s", name);
+        return w;
+    }
+    QXYSeries* series(const char* name) const {
+        for (QAbstractSeries* s : part<QChartView>("Plot")->chart()->series())
+            if (s->objectName() == name) return qobject_cast<QXYSeries*>(s);
+        qWarning("no series %s", name);
+        return nullptr;
+    }
+    const std::vector<MeltRecord>& records() const { return form.results()->records(); }
+    void select(int index) { part<QComboBox>("RecordBox")->setCurrentIndex(index); }
+    void settarget(TargetKind kind, double value) {
+        auto* kindbox = part<QComboBox>("TargetKind");
+        kindbox->setCurrentIndex(kindbox->findData(static_cast<int>(kind)));
+        part<QDoubleSpinBox>("TargetValue")->setValue(value);
+    }
+    void solve(TargetKind kind, double value) {
+        settarget(kind, value);
+        QTest::mouseClick(part<QPushButton>("Solve"), Qt::LeftButton);
+    }
+    QString text(const char* label) const { return part<QLabel>(label)->text(); }
+
+    TForm1 form;
+    bool exposed = false;
+    QString next;
+    QString savename;
+    QStringList messages;
+    QStringList suggestions;
+};
+
+// The eleven table rows of the `index`-th record of a report, split into fields.
+QList<QStringList> tablerows(const QString& report, int index) {
+    const QStringList lines = report.split('\n');
+    int found = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i] != "Results of changing Fe3/FeT ratio:" || ++found != index) continue;
+        QList<QStringList> rows;
+        for (int k = i + 2; k < i + 2 + 11 && k < lines.size(); ++k) rows << lines[k].split(' ', Qt::SkipEmptyParts);
+        return rows;
+    }
+    return {};
+}
+
+QString fixed(double v, int decimals) { return QString::asprintf("%.*f", decimals, v); }
+
+QList<QPointF> points(const QXYSeries* s) { return s ? s->points() : QList<QPointF>(); }
+
+ModelState evaluated(const MeltRecord& r) {
+    ModelState s = modelstate(r);
+    calcmodel(s);
+    return s;
+}
+
+}  // namespace
+
+class ShellResultsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        QVERIFY(writefile(path("good.txt"), goodcomposition));
+        QVERIFY(writefile(path("warn.txt"), warningcomposition));
+        QVERIFY(writefile(path("nonfinite.txt"), nonfinitecomposition));
+        QVERIFY(writefile(path("bad.txt"), QByteArray(goodcomposition).replace("8.1 1.5", "8.1 abc")));
+    }
+
+    // Revealed beside the report by the first run, at the design size.
+    void resultsBesideTheReport() {
+        Harness h(dir.path());
+        QVERIFY(h.exposed);
+        h.run(path("good.txt"));
+        QVERIFY(h.messages.isEmpty());
+
+        auto* results = h.part<QWidget>("Results");
+        auto* memo = h.part<QWidget>("Memo1");
+        QVERIFY(results->isVisible());
+        QCOMPARE(results->parentWidget(), h.part<QWidget>("Splitter1"));
+        const QRect memoat(memo->mapTo(&h.form, QPoint()), memo->size());
+        const QRect resultsat(results->mapTo(&h.form, QPoint()), results->size());
+        QCOMPARE(memoat.topLeft(), QPoint(0, 49));
+        QCOMPARE(memoat.height(), 358);
+        QVERIFY(memoat.right() < resultsat.left());
+        QCOMPARE(resultsat.right(), 820);
+        QVERIFY2(memoat.width() >= 300 && resultsat.width() >= 300,
+                 qPrintable(QString("%1 and %2").arg(memoat.width()).arg(resultsat.width())));
+        QVERIFY(h.part<QPushButton>("ExportCsv")->isEnabled());
+
+        // What Tab reaches, as Qt picks it: widgets that pass focus on to a part are skipped,
+        // and a part goes by the name of the widget it belongs to.
+        QStringList order;
+        for (QWidget* w = h.form.nextInFocusChain(); w != &h.form; w = w->nextInFocusChain())
+            if (w->window() == &h.form && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+                !w->focusProxy())
+                order << (w->objectName().startsWith("qt_") ? w->parentWidget()->objectName() : w->objectName());
+        QCOMPARE(order, QStringList({"Run", "Exit", "ExportCsv", "Memo1", "RecordBox", "ResultsTabs", "TargetKind",
+                                     "TargetValue", "Solve"}));
+    }
+
+    // Nothing on the band overlaps, and its texts are not cut off, with the warnings shown.
+    void bandStaysClear() {
+        Harness h(dir.path());
+        QVERIFY(h.exposed);
+        h.run(path("warn.txt"));
+        const QStringList names = {"ExportCsv", "WarningStatus", "Label1", "Label2", "Run", "Exit"};
+        for (int i = 0; i < 2; ++i)
+            for (int j = i + 1; j < names.size(); ++j) {
+                const QRect a = h.part<QWidget>(qPrintable(names[i]))->geometry();
+                const QRect b = h.part<QWidget>(qPrintable(names[j]))->geometry();
+                QVERIFY2(!a.intersects(b), qPrintable(names[i] + " meets " + names[j]));
+            }
+        auto* status = h.part<QLabel>("WarningStatus");
+        QVERIFY(!status->text().isEmpty());
+        QVERIFY(status->fontMetrics().horizontalAdvance(status->text()) <= status->contentsRect().width());
+        auto* exportbutton = h.part<QPushButton>("ExportCsv");
+        QVERIFY(exportbutton->fontMetrics().horizontalAdvance(exportbutton->text()) + 12 <= exportbutton->width());
+    }
+
+    // The table points are the report's rows; the buffers the record's own.
+    void plotFollowsTheReport_data() {
+        QTest::addColumn<int>("record");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("first record") << 0 << "MORB glass 1";
+        QTest::newRow("second record") << 1 << "andesite A";
+    }
+    void plotFollowsTheReport() {
+        QFETCH(int, record);
+        QFETCH(QString, title);
+        Harness h(dir.path());
+        QVERIFY(h.exposed);
+        h.run(path("good.txt"));
+        QCOMPARE(h.part<QComboBox>("RecordBox")->count(), 2);
+        const QList<QPointF> firsttable = points(h.series("table"));
+        h.select(record);
+        QCOMPARE(h.part<QComboBox>("RecordBox")->currentText(), QString("%1  %2").arg(record + 1).arg(title));
+        QCOMPARE(QString::fromStdString(h.records()[record].title), title);
+
+        const QList<QPointF> curve = points(h.series("curve"));
+        QVERIFY2(curve.size() >= 100, qPrintable(QString::number(curve.size())));
+        QCOMPARE(curve.front().x(), 0.005);
+        QCOMPARE(curve.back().x(), 0.8);
+        for (int i = 1; i < curve.size(); ++i) {
+            QVERIFY(curve[i].x() > curve[i - 1].x());
+            QVERIFY2(curve[i].y() > curve[i - 1].y(), "log fO2 must rise with Fe3+/FeTot");
+        }
+
+        const QList<QStringList> rows = tablerows(h.part<QPlainTextEdit>("Memo1")->toPlainText(), record);
+        const QList<QPointF> table = points(h.series("table"));
+        QCOMPARE(rows.size(), 11);
+        QCOMPARE(table.size(), 11);
+        for (int i = 0; i < 11; ++i) {
+            QCOMPARE(fixed(table[i].x(), 3), rows[i][0]);
+            QCOMPARE(fixed(table[i].y(), 3), rows[i][1]);
+        }
+        if (record > 0) QVERIFY(table != firsttable);
+
+        // Each level against the model and, to the report's three decimals, against its table.
+        const ModelState s = evaluated(h.records()[record]);
+        const struct {
+            const char* name;
+            double level;
+            int column;
+        } buffers[] = {{"qfm", s.qfm, 2}, {"nno", s.nno, 3}, {"cco", s.cco, 4}};
+        for (const auto& b : buffers) {
+            const QList<QPointF> line = points(h.series(b.name));
+            QVERIFY2(line.size() >= 2, b.name);
+            for (const QPointF& p : line) QCOMPARE(p.y(), b.level);
+            QVERIFY(line.front().x() <= 0.005 && line.back().x() >= 0.8);
+            const double fromreport = rows[5][1].toDouble() - rows[5][b.column].toDouble();
+            QVERIFY2(std::abs(fromreport - b.level) <= 0.0011, b.name);
+        }
+        QVERIFY(!h.part<QLabel>("PlotNote")->isVisible());
+        QCOMPARE(h.part<QChartView>("Plot")->chart()->axes(Qt::Horizontal).value(0)->titleText(), QString("Fe3+/FeTot"));
+        QCOMPARE(h.part<QChartView>("Plot")->chart()->axes(Qt::Vertical).value(0)->titleText(),
+                 QString("log fO2 (fO2 in bar)"));
+    }
+
+    // What is not finite is left out and named under the plot.
+    void nonFiniteLeftOut_data() {
+        QTest::addColumn<int>("record");
+        QTest::addColumn<bool>("curvedrawn");
+        QTest::addColumn<QStringList>("buffersdrawn");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("zero pressure: no CCO") << 0 << true << QStringList({"qfm", "nno"}) << "CCO line";
+        QTest::newRow("all zeros: no log fO2") << 1 << false << QStringList({"qfm", "nno", "cco"})
+                                               << "200 of 200 curve points, 11 of 11 table points";
+    }
+    void nonFiniteLeftOut() {
+        QFETCH(int, record);
+        QFETCH(bool, curvedrawn);
+        QFETCH(QStringList, buffersdrawn);
+        QFETCH(QString, note);
+        Harness h(dir.path());
+        QVERIFY(h.exposed);
+        h.run(path("nonfinite.txt"));
+        QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
+        h.select(record);
+
+        for (const char* name : {"curve", "table", "qfm", "nno", "cco"}) {
+            const QList<QPointF> drawn = points(h.series(name));
+            const bool expected = QString(name) == "curve" || QString(name) == "table" ? curvedrawn
+                                                                                       : buffersdrawn.contains(name);
+            QVERIFY2(drawn.isEmpty() != expected, name);
+            for (const QPointF& p : drawn) QVERIFY2(std::isfinite(p.x()) && std::isfinite(p.y()), name);
+        }
+        auto* axis = qobject_cast<QValueAxis*>(h.part<QChartView>("Plot")->chart()->axes(Qt::Vertical).value(0));
+        QVERIFY(std::isfinite(axis->min()) && std::isfinite(axis->max()) && axis->min() < axis->max());
+        auto* label = h.part<QLabel>("PlotNote");
+        QVERIFY(label->isVisible());
+        QVERIFY2(label->text().contains(note), qPrintable(label->text()));
+
+        // The target box shows what is not finite as the report does, or says why there is no answer.
+        h.solve(TargetKind::qfm, 0);
+        const TargetAnswer a = solvetarget(modelstate(h.records()[record]), {TargetKind::qfm, 0});
+        QCOMPARE(h.part<QWidget>("Answer")->isVisible(), a.found);
+        if (a.found) {
+            QCOMPARE(h.text("AnswerDelCCO"), QString("+Inf"));
+            QCOMPARE(points(h.series("target")), QList<QPointF>({{a.ratio, a.logfo2}}));
+        } else {
+            QCOMPARE(h.text("AnswerMessage"), QString::fromStdString(a.message));
+            QVERIFY(points(h.series("target")).isEmpty());
+        }
+    }
+
+    // The answer shown is the solver's, and its point is marked on the plot.
+    void targetSolved_data() {
+        QTest::addColumn<int>("record");
+        QTest::addColumn<TargetKind>("kind");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("enter");  // Return in the value box instead of the button
+        QTest::newRow("QFM+0.5") << 0 << TargetKind::qfm << 0.5 << false;
+        QTest::newRow("NNO-1, Return") << 0 << TargetKind::nno << -1.0 << true;
+        QTest::newRow("CCO+0") << 1 << TargetKind::cco << 0.0 << false;
+        QTest::newRow("log fO2 = -8.2") << 1 << TargetKind::logfo2 << -8.2 << true;
+    }
+    void targetSolved() {
+        QFETCH(int, record);
+        QFETCH(TargetKind, kind);
+        QFETCH(double, value);
+        QFETCH(bool, enter);
+        Harness h(dir.path());
+        QVERIFY(h.exposed);
+        h.run(path("good.txt"));
+        h.select(record);
+        QVERIFY(points(h.series("target")).isEmpty());
+        if (enter) {
+            h.settarget(kind, value);
+            auto* box = h.part<QDoubleSpinBox>("TargetValue");
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Return);
+        } else {
+            h.solve(kind, value);
+        }
+
+        const TargetAnswer a = solvetarget(modelstate(h.records()[record]), {kind, value});
+        QVERIFY(a.found);
+        QVERIFY(h.part<QWidget>("Answer")->isVisible());
+        QCOMPARE(h.text("AnswerRatio"), fixed(a.ratio, 4));
+        const struct {
+            const char* label;
+            double v;
+            int decimals;
+        } shown[] = {{"AnswerLogfo2", a.logfo2, 3}, {"AnswerDelQFM", a.delqfm, 3}, {"AnswerDelNNO", a.delnno, 3},
+                     {"AnswerDelCCO", a.delcco, 3}, {"AnswerOvalue", a.ovalue, 3}, {"AnswerFeO", a.feo, 2},
+                     {"AnswerFe2O3", a.fe2o3, 2}};
+        for (const auto& s : shown) QCOMPARE(h.text(s.label), fixed(s.v, s.decimals));
+        QCOMPARE(points(h.series("target")), QList<QPointF>({{a.ratio, a.logfo2}}));
+    }
+
+    // A table row's log fO2, as the report prints it, leads back to the row's ratio.
+    void tableRowLeadsBack_data() {
+        QTest::addColumn<int>("record");
+        QTest::addColumn<int>("row");
+        for (int record : {0, 1})
+            for (int row : {1, 5, 8}) QTest::addRow("record %d, row %d", record + 1, row + 1) << record << row;
+    }
+    void tableRowLeadsBack() {
+        QFETCH(int, record);
+        QFETCH(int, row);
+        Harness h(dir.path());
+        QVERIFY(h.exposed);
+        h.run(path("good.txt"));
+        h.select(record);
+        const QStringList fields = tablerows(h.part<QPlainTextEdit>("Memo1")->toPlainText(), record).value(row);
+        QCOMPARE(fields.size(), 6);
+        h.solve(TargetKind::logfo2, fields[1].toDouble());
+        QCOMPARE(h.text("AnswerRatio"), fixed(tableratios[row], 4));
+    }
+
+    void unreachableTarget() {
+        Harness h(dir.path());
+        QVERIFY(h.exposed);
+        h.run(path("good.txt"));
+        h.solve(TargetKind::qfm, 0.5);
+        QVERIFY(!points(h.series("target")).isEmpty());
+        h.solve(TargetKind::qfm, 30);
+        const TargetAnswer a = solvetarget(modelstate(h.records()[0]), {TargetKind::qfm, 30});
+        QVERIFY(!a.found);
+        QVERIFY(!h.part<QWidget>("Answer")->isVisible());
+        QCOMPARE(h.text("AnswerMessage"), QString::fromStdString(a.message));
+        QVERIFY(points(h.series("target")).isEmpty());
+    }
+
+    // An answer follows the record shown, and is greyed once the target entered differs.
+    void answerFollowsRecordAndTarget() {
+        Harness h(dir.path());
+        QVERIFY(h.exposed);
+        h.run(path("good.txt"));
+        h.solve(TargetKind::nno, 0.5);
+        h.select(1);
+        const TargetAnswer a = solvetarget(modelstate(h.records()[1]), {TargetKind::nno, 0.5});
+        QCOMPARE(h.text("AnswerRatio"), fixed(a.ratio, 4));
+        QCOMPARE(points(h.series("target")), QList<QPointF>({{a.ratio, a.logfo2}}));
+
+        auto* answer = h.part<QWidget>("Answer");
+        QVERIFY(answer->isEnabled());
+        h.settarget(TargetKind::nno, 0.6);
+        QVERIFY(!answer->isEnabled());
+        h.settarget(TargetKind::nno, 0.5);
+        QVERIFY(answer->isEnabled());
+        h.solve(TargetKind::qfm, 0.5);
+        QVERIFY(answer->isEnabled());
+    }
+
+    // Warnings listed and counted on the band; the report is the one a run without them writes.
+    void inputWarnings() {
+        Harness h(dir.path());
+        QVERIFY(h.exposed);
+        h.run(path("warn.txt"));
+        QVERIFY(h.messages.isEmpty());
+        auto* list = h.part<QListWidget>("WarningList");
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+        QVERIFY2(items.size() >= 2, qPrintable(items.join('\n')));
+        const auto has = [&items](const QString& a, const QString& b) {
+            return std::any_of(items.begin(), items.end(),
+                               [&](const QString& t) { return t.startsWith("line 1: ") && t.contains(a) && t.contains(b); });
+        };
+        QVERIFY2(has("\"sio2\"", "did you mean SiO2?"), qPrintable(items.join('\n')));
+        QVERIFY2(has("\"FeOT\"", "total iron"), qPrintable(items.join('\n')));
+        QCOMPARE(h.text("WarningStatus"), QString("%1 input warnings").arg(items.size()));
+        QCOMPARE(h.form.results()->warnings().size(), std::size_t(items.size()));
+
+        const QByteArray shown = filebytes(path("warn_o.txt"));
+        QVERIFY(writefile(path("plain/warn.txt"), warningcomposition));
+        ModelState state;
+        runreport(state, QFile::encodeName(path("plain/warn.txt")).toStdString());
+        QCOMPARE(shown, filebytes(path("plain/warn_o.txt")));
+
+        // A click on the count brings the list up.
+        auto* tabs = h.part<QTabWidget>("ResultsTabs");
+        QCOMPARE(tabs->currentIndex(), 0);
+        QVERIFY(h.exposed);
+        QTest::mouseClick(h.part<QLabel>("WarningStatus"), Qt::LeftButton);
+        QCOMPARE(tabs->currentWidget(), list);
+
+        // A clean run clears them.
+        h.run(path("good.txt"));
+        QCOMPARE(h.text("WarningStatus"), QString());
+        QCOMPARE(list->count(), 0);
+        QVERIFY(!tabs->isTabEnabled(1));
+        QCOMPARE(tabs->currentIndex(), 0);
+    }
+
+    // The export holds the bytes the batch command's --csv writes beside the report.
+    void exportCsv_data() {
+        QTest::addColumn<QString>("chosen");  // empty: cancelled
+        QTest::addColumn<QString>("failure");  // empty: no failure expected
+        QTest::newRow("suggested name") << "good_o.csv" << QString();
+        QTest::newRow("another name") << "elsewhere/results.csv" << QString();
+        QTest::newRow("cancelled") << QString() << QString();
+        QTest::newRow("a folder") << "afolder" << "cannot be created";
+        QTest::newRow("missing folder") << "missing/x.csv" << "cannot be created: No such file or directory";
+    }
+    void exportCsv() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, failure);
+        QVERIFY(QDir().mkpath(path("elsewhere")));
+        QVERIFY(QDir().mkpath(path("afolder")));
+        QFile::remove(path("good_o.csv"));
+        QFile::remove(path("elsewhere/results.csv"));
+
+        Harness h(dir.path());
+        auto* button = h.part<QPushButton>("ExportCsv");
+        QVERIFY(!button->isEnabled());
+        h.run(path("good.txt"));
+        QVERIFY(button->isEnabled());
+        h.savename = chosen.isEmpty() ? QString() : path(chosen);
+        QVERIFY(h.exposed);
+        QTest::mouseClick(button, Qt::LeftButton);
+
+        QCOMPARE(h.suggestions, QStringList({path("good_o.csv")}));
+        if (chosen.isEmpty()) {
+            QVERIFY(h.messages.isEmpty());
+            QVERIFY(!QFileInfo::exists(path("good_o.csv")));
+        } else if (failure.isEmpty()) {
+            QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
+            // What the batch command writes, taken down during a run of the same file.
+            QVERIFY(writefile(path("batch/good.txt"), goodcomposition));
+            std::ostringstream batch;
+            CsvExport csv(batch);
+            ModelState state;
+            runreport(state, QFile::encodeName(path("batch/good.txt")).toStdString(), &csv);
+            const QByteArray exported = filebytes(path(chosen));
+            QVERIFY(exported.startsWith("title,row,"));
+            QCOMPARE(exported, QByteArray::fromStdString(batch.str()));
+            std::ostringstream direct;
+            writecsv(direct, h.records());
+            QCOMPARE(exported, QByteArray::fromStdString(direct.str()));
+        } else {
+            QCOMPARE(h.messages.size(), 1);
+            QVERIFY2(h.messages[0].startsWith(path(chosen) + ": "), qPrintable(h.messages[0]));
+            QVERIFY2(h.messages[0].contains(failure), qPrintable(h.messages[0]));
+            QVERIFY(button->isEnabled());
+        }
+    }
+
+    // A failed run leaves the results as they were: at start, hidden and nothing to export.
+    void failedRunChangesNothing_data() {
+        QTest::addColumn<bool>("ranbefore");
+        QTest::newRow("at start") << false;
+        QTest::newRow("after a run") << true;
+    }
+    void failedRunChangesNothing() {
+        QFETCH(bool, ranbefore);
+        Harness h(dir.path());
+        QVERIFY(h.exposed);
+        if (ranbefore) {
+            h.run(path("warn.txt"));
+            h.select(1);
+            h.solve(TargetKind::qfm, 0.5);
+        }
+        auto snapshot = [&h] {
+            QStringList s;
+            s << QString::number(h.part<QWidget>("Results")->isVisible())
+              << QString::number(h.part<QPushButton>("ExportCsv")->isEnabled()) << h.text("WarningStatus")
+              << h.part<QComboBox>("RecordBox")->currentText() << QString::number(h.form.results()->records().size())
+              << h.text("AnswerRatio") << h.text("AnswerMessage") << h.text("PlotNote");
+            for (int i = 0; i < h.part<QListWidget>("WarningList")->count(); ++i)
+                s << h.part<QListWidget>("WarningList")->item(i)->text();
+            for (const char* name : {"curve", "table", "qfm", "nno", "cco", "target"})
+                for (const QPointF& p : points(h.series(name))) s << QString("%1 %2").arg(p.x(), 0, 'g', 17).arg(p.y(), 0, 'g', 17);
+            return s;
+        };
+        const QStringList before = snapshot();
+        h.run(path("bad.txt"));
+        QCOMPARE(h.messages.size(), 1);
+        QCOMPARE(snapshot(), before);
+        h.run(path("nowhere/missing.txt"));
+        QCOMPARE(h.messages.size(), 2);
+        QCOMPARE(snapshot(), before);
+    }
+};
+
+QTEST_MAIN(ShellResultsTest)
+#include "shell_results_test.moc"
