@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QDoubleSpinBox>
 #include <QGraphicsLayout>
+#include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,6 +22,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
 #include <cmath>
 
 #include "model/calcmodel.h"
@@ -152,9 +154,16 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
     targetmark_->setMarkerSize(16);
     targetmark_->setColor(QColor(0xd3, 0x2f, 0x2f));
     targetmark_->setBorderColor(QColor(0x7f, 0x00, 0x00));
-    targetmark_->setPointLabelsColor(QColor(0xb0, 0x00, 0x00));
-    targetmark_->setPointLabelsFont(small);
-    targetmark_->setPointLabelsClipping(false);
+    // On a pale ground of its own, so that a buffer line under it does not cross the text.
+    targetback_ = new QGraphicsRectItem(chart_);
+    targetback_->setBrush(QColor(255, 255, 255, 220));
+    targetback_->setPen(Qt::NoPen);
+    targetback_->setZValue(10);
+    targetback_->hide();
+    targetlabel_ = new QGraphicsSimpleTextItem(targetback_);
+    targetlabel_->setBrush(QColor(0xb0, 0x00, 0x00));
+    targetlabel_->setFont(small);
+    targetlabel_->setPos(3, 1);
 
     for (QXYSeries* series : {static_cast<QXYSeries*>(curve_), static_cast<QXYSeries*>(buffers_[0]),
                               static_cast<QXYSeries*>(buffers_[1]), static_cast<QXYSeries*>(buffers_[2]),
@@ -409,11 +418,9 @@ void ResultsView::showanswer() {
         const int decimals[8] = {4, 3, 3, 3, 3, 3, 2, 2};
         for (int i = 0; i < 8; ++i) answerlabels_[i]->setText(number(values[i], decimals[i]));
         if (std::isfinite(answer_.ratio) && std::isfinite(answer_.logfo2)) mark.append({answer_.ratio, answer_.logfo2});
-        targetmark_->setPointLabelsFormat(QString::fromStdString(describetarget(target_)) + ": " +
-                                          number(answer_.ratio, 4));
+        targetlabel_->setText(QString::fromStdString(describetarget(target_)) + ": " + number(answer_.ratio, 4));
     }
     targetmark_->replace(mark);
-    targetmark_->setPointLabelsVisible(!mark.isEmpty());
     fitaxes();
 }
 
@@ -468,5 +475,21 @@ void ResultsView::placelabels() {
         double top = liney[i] - box.height();
         if ((crossed(top) || top < area.top()) && !crossed(liney[i] + 1)) top = liney[i] + 1;
         label->setPos(area.right() - bufferlooks[i].labelright - box.width(), top);
+    }
+
+    // The target's label up and to the left of its star, where the rising curve
+    // is not; down and to the right where the plot's left edge is too close.
+    const bool marked = targetmark_->count() > 0 && area.isValid();
+    targetback_->setVisible(marked);
+    if (marked) {
+        const QRectF text = targetlabel_->boundingRect();
+        targetback_->setRect(0, 0, text.width() + 6, text.height() + 2);
+        const QSizeF box = targetback_->rect().size();
+        const QPointF at = chart_->mapToPosition(targetmark_->at(0), targetmark_);
+        QPointF pos(at.x() - 8 - box.width(), at.y() - 6 - box.height());
+        if (pos.x() < area.left() || pos.y() < area.top()) pos = QPointF(at.x() + 8, at.y() + 6);
+        pos.setX(std::clamp(pos.x(), area.left(), std::max(area.left(), area.right() - box.width())));
+        pos.setY(std::clamp(pos.y(), area.top(), std::max(area.top(), area.bottom() - box.height())));
+        targetback_->setPos(pos);
     }
 }

@@ -13,6 +13,7 @@ class QChart;
 class QChartView;
 class QComboBox;
 class QDoubleSpinBox;
+class QGraphicsRectItem;
 class QGraphicsSimpleTextItem;
 class QLabel;
 class QLineSeries;
@@ -76,6 +77,8 @@ private:
     QLineSeries* buffers_[3];
     QScatterSeries* targetmark_;
     QGraphicsSimpleTextItem* bufferlabels_[3];
+    QGraphicsRectItem* targetback_;
+    QGraphicsSimpleTextItem* targetlabel_;
     QLabel* note_;
     QListWidget* warninglist_;
     QComboBox* kindbox_;
