@@ -100,6 +100,7 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
     chart_->layout()->setContentsMargins(0, 0, 0, 0);
     chart_->setBackgroundRoundness(0);
     chart_->legend()->setAlignment(Qt::AlignBottom);
+    chart_->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     QFont small = chart_->legend()->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     chart_->legend()->setFont(small);
@@ -128,7 +129,7 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
 
     table_ = new QScatterSeries;
     table_->setObjectName("table");
-    table_->setName("table ratios");
+    table_->setName("table");  // short: the legend must fit beside the report at the design size
     table_->setMarkerShape(QScatterSeries::MarkerShapeCircle);
     table_->setMarkerSize(8);
     table_->setColor(QColor(0x1f, 0x4e, 0x9c));
@@ -287,11 +288,8 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
     connect(solvebutton_, &QPushButton::clicked, this, &ResultsView::solve);
     // The spin box hands Return on to its line edit.
     if (auto* edit = valuebox_->findChild<QLineEdit*>()) connect(edit, &QLineEdit::returnPressed, this, &ResultsView::solve);
-    // An answer to another target than the one entered is shown greyed until solved again.
-    auto stale = [this] { answerpanel_->setEnabled(solved_ && currenttarget().kind == target_.kind &&
-                                                    currenttarget().value == target_.value); };
-    connect(kindbox_, &QComboBox::currentIndexChanged, this, stale);
-    connect(valuebox_, &QDoubleSpinBox::valueChanged, this, stale);
+    connect(kindbox_, &QComboBox::currentIndexChanged, this, &ResultsView::greyifstale);
+    connect(valuebox_, &QDoubleSpinBox::valueChanged, this, &ResultsView::greyifstale);
 }
 
 void ResultsView::setrun(std::vector<MeltRecord> records, std::vector<InputWarning> warnings) {
@@ -317,6 +315,12 @@ void ResultsView::setrun(std::vector<MeltRecord> records, std::vector<InputWarni
 
 void ResultsView::showwarnings() {
     if (!warnings_.empty()) tabs_->setCurrentIndex(1);
+}
+
+// An answer to another target than the one entered is greyed until solved again.
+void ResultsView::greyifstale() {
+    const Target entered = currenttarget();
+    answerpanel_->setEnabled(entered.kind == target_.kind && entered.value == target_.value);
 }
 
 Target ResultsView::currenttarget() const {
@@ -379,7 +383,7 @@ void ResultsView::drawrecord() {
         levels_[i] = buffer[i];
         // Renamed rather than hidden: hiding a legend entry leaves the others overlapping.
         const bool drawn = std::isfinite(buffer[i]) || current_ < 0;
-        buffers_[i]->setName(QString(bufferlooks[i].name) + (drawn ? "" : " (not drawn)"));
+        buffers_[i]->setName(QString(drawn ? "" : "no ") + bufferlooks[i].name);
     }
 
     yfinite_ = !ys.empty();
@@ -404,7 +408,7 @@ void ResultsView::showanswer() {
     const bool shown = solved_ && current_ >= 0;
     const bool found = shown && answer_.found;
     answerpanel_->setVisible(found);
-    answerpanel_->setEnabled(true);
+    greyifstale();
     answermessage_->setVisible(!found);
     if (!shown)
         answermessage_->setText(current_ >= 0 ? "Choose a target and press Solve." : "No records in this run.");

@@ -54,6 +54,7 @@ private:
     void showanswer();
     void fitaxes();
     void placelabels();
+    void greyifstale();
     Target currenttarget() const;
 
     std::vector<MeltRecord> records_;

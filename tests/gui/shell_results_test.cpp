@@ -270,6 +270,8 @@ private slots:
         auto* label = h.part<QLabel>("PlotNote");
         QVERIFY(label->isVisible());
         QVERIFY2(label->text().contains(note), qPrintable(label->text()));
+        for (const char* name : {"qfm", "nno", "cco"})
+            QCOMPARE(h.series(name)->name().startsWith("no "), !buffersdrawn.contains(name));
 
         // The target box shows what is not finite as the report does, or says why there is no answer.
         h.solve(TargetKind::qfm, 0);
@@ -327,6 +329,7 @@ private slots:
                      {"AnswerFe2O3", a.fe2o3, 2}};
         for (const auto& s : shown) QCOMPARE(h.text(s.label), fixed(s.v, s.decimals));
         QCOMPARE(points(h.series("target")), QList<QPointF>({{a.ratio, a.logfo2}}));
+        QCOMPARE(h.series("target")->name(), QString("target"));
     }
 
     // A table row's log fO2, as the report prints it, leads back to the row's ratio.
@@ -380,8 +383,29 @@ private slots:
         QVERIFY(!answer->isEnabled());
         h.settarget(TargetKind::nno, 0.5);
         QVERIFY(answer->isEnabled());
+        h.settarget(TargetKind::qfm, 0.5);
+        QVERIFY(!answer->isEnabled());
+        h.select(0);  // solved again for NNO+0.5, which is still not what is entered
+        QVERIFY(!answer->isEnabled());
         h.solve(TargetKind::qfm, 0.5);
         QVERIFY(answer->isEnabled());
+    }
+
+    // A file with no records is a run like any other: nothing to plot or solve.
+    void runWithoutRecords() {
+        QVERIFY(writefile(path("empty.txt"), "SiO2, FeO\n*\n"));
+        Harness h(dir.path());
+        QVERIFY(h.exposed);
+        h.run(path("good.txt"));
+        h.solve(TargetKind::qfm, 0.5);
+        h.run(path("empty.txt"));
+        QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
+        QCOMPARE(h.part<QComboBox>("RecordBox")->count(), 0);
+        QVERIFY(!h.part<QPushButton>("Solve")->isEnabled());
+        QVERIFY(!h.part<QWidget>("Answer")->isVisible());
+        QCOMPARE(h.text("AnswerMessage"), QString("No records in this run."));
+        for (const char* name : {"curve", "table", "qfm", "nno", "cco", "target"}) QVERIFY2(points(h.series(name)).isEmpty(), name);
+        QVERIFY(h.part<QPushButton>("ExportCsv")->isEnabled());
     }
 
     // Warnings listed and counted on the band; the report is the one a run without them writes.
