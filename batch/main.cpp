@@ -3,14 +3,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "batch/batchobserver.h"
 #include "run/csvexport.h"
+#include "run/reportfile.h"
 #include "run/reportname.h"
 #include "run/runreport.h"
 #include "textio/errors.h"
@@ -25,23 +23,19 @@ struct Options {
 // One file: its report, and its export when asked. False when it failed.
 bool runone(const std::string& path, const Options& options) {
     try {
-        std::ofstream csvfile;
+        std::unique_ptr<OutputFile> csvfile;
         std::unique_ptr<CsvExport> csv;
-        const std::string csvpath = csvname(reportname(path));
         if (options.csv) {
-            errno = 0;
-            csvfile.open(csvpath, std::ios::binary | std::ios::trunc);
-            if (!csvfile) throw FileError(csvpath, std::string("cannot be created: ") + std::strerror(errno));
-            csv = std::make_unique<CsvExport>(csvfile);
+            csvfile = std::make_unique<OutputFile>(csvname(reportname(path)));
+            csv = std::make_unique<CsvExport>(csvfile->stream());
         }
         BatchObserver observer(path, std::cerr, std::cout, csv.get(), options.target);
         ModelState state;
         const std::string report = runreport(state, path, &observer);
         std::cout << report << '\n';
-        if (options.csv) {
-            csvfile.close();
-            if (!csvfile) throw FileError(csvpath, reportwritefailure);
-            std::cout << csvpath << '\n';
+        if (csvfile) {
+            csvfile->close();
+            std::cout << csvfile->path() << '\n';
         }
         std::cout.flush();
         return true;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 constexpr std::size_t buffersize = 64 * 1024;
@@ -54,4 +55,17 @@ bool ReportFile::close() {
     fd_ = -1;
     setp(nullptr, nullptr);
     return error_ == 0;
+}
+
+OutputFile::OutputFile(std::string path) : path_(std::move(path)), file_(path_), stream_(&file_) {
+    if (!file_.isopen()) throw FileError(path_, std::string("cannot be created: ") + std::strerror(file_.error()));
+}
+
+void OutputFile::close() {
+    if (!file_.close()) throw writefailure();
+}
+
+FileError OutputFile::writefailure() const {
+    return FileError(path_, file_.error() ? std::string("could not be written: ") + std::strerror(file_.error())
+                                          : std::string(reportwritefailure));
 }

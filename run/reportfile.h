@@ -2,9 +2,12 @@
 // A report file as a stream buffer over a file descriptor. It remembers the
 // system's reason for the first failed write or close, which a std::ofstream
 // loses: errno is long overwritten when the stream's state is next looked at.
+#include <ostream>
 #include <streambuf>
 #include <string>
 #include <vector>
+
+#include "textio/errors.h"
 
 class ReportFile : public std::streambuf {
 public:
@@ -31,4 +34,24 @@ private:
     int fd_ = -1;
     int error_ = 0;
     std::vector<char> buffer_;
+};
+
+// A file the program writes (a report, an export), with the failures of
+// creating and writing it raised as FileError naming the path and the reason.
+class OutputFile {
+public:
+    // Creates the file, replacing one of that name.
+    explicit OutputFile(std::string path);
+    std::ostream& stream() { return stream_; }
+    const std::string& path() const { return path_; }
+    // Writes what is buffered and closes.
+    void close();
+    // The FileError for a write that failed: the system's reason when the file
+    // knows it.
+    FileError writefailure() const;
+
+private:
+    std::string path_;
+    ReportFile file_;
+    std::ostream stream_;
 };

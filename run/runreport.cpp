@@ -24,26 +24,20 @@ std::ifstream openinput(const std::string& path) {
     return in;
 }
 
-FileError writefailure(const std::string& path, int error) {
-    return FileError(path, std::string("could not be written: ") + std::strerror(error));
-}
-
 }  // namespace
 
 std::string runreport(ModelState& s, const std::string& infilename, RunObserver* observer) {
     const std::string outfilename = reportname(infilename);
     std::ifstream in = openinput(infilename);
-    ReportFile report(outfilename);
-    if (!report.isopen()) throw FileError(outfilename, std::string("cannot be created: ") + std::strerror(report.error()));
-    std::ostream out(&report);
+    OutputFile report(outfilename);
     try {
-        writeheader(out);
-        runfile(s, in, infilename, out, outfilename, observer);
-    } catch (const FileError&) {
+        writeheader(report.stream());
+        runfile(s, in, infilename, report.stream(), outfilename, observer);
+    } catch (const FileError& e) {
         // The run only knows that the stream refused bytes; the file knows why.
-        if (report.error()) throw writefailure(outfilename, report.error());
+        if (e.path() == outfilename) throw report.writefailure();
         throw;
     }
-    if (!report.close()) throw writefailure(outfilename, report.error());
+    report.close();
     return outfilename;
 }

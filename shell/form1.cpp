@@ -13,20 +13,17 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
-#include <cerrno>
-#include <cstring>
 #include <exception>
-#include <fstream>
 
 #include "model/modelstate/modelstate.h"
 #include "run/csvexport.h"
+#include "run/reportfile.h"
 #include "run/reportname.h"
 #include "run/runreport.h"
 #include "shell/errorbox.h"
 #include "shell/reporttext.h"
 #include "shell/resultsview.h"
 #include "shell/runcollector.h"
-#include "textio/errors.h"
 
 namespace {
 
@@ -62,13 +59,9 @@ public:
 // The same bytes as the batch command's --csv. Raises a FileError naming the
 // path and the reason.
 void writecsvfile(const std::string& path, const std::vector<MeltRecord>& records) {
-    std::ofstream out;
-    errno = 0;
-    out.open(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw FileError(path, std::string("cannot be created: ") + std::strerror(errno));
-    writecsv(out, records);
+    OutputFile out(path);
+    writecsv(out.stream(), records);
     out.close();
-    if (!out) throw FileError(path, reportwritefailure);
 }
 
 QString warningcount(std::size_t n) {

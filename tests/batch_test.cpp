@@ -92,6 +92,13 @@ TEST_F(Batch, AFullDiskFailsItsFileAndTheOthersAreDone) {
     EXPECT_EQ(o.out, (dir / "a_o.txt").string() + "\n" + (dir / "b_o.txt").string() + "\n");
     EXPECT_EQ(o.err, "quorvex-batch: " + (dir / "full_o.txt").string() + ": could not be written: No space left on device\n");
     EXPECT_EQ(slurp(dir / "a_o.txt"), slurp(dir / "b_o.txt"));
+
+    // The spreadsheet beside a report fails the same way.
+    fs::create_symlink("/dev/full", dir / "b_o.csv");
+    const Outcome csv = batch("--csv " + b.string() + " " + a.string());
+    EXPECT_EQ(csv.status, 1);
+    EXPECT_EQ(csv.err, "quorvex-batch: " + (dir / "b_o.csv").string() + ": could not be written: No space left on device\n");
+    EXPECT_EQ(csv.out, (dir / "b_o.txt").string() + "\n" + (dir / "a_o.txt").string() + "\n" + (dir / "a_o.csv").string() + "\n");
 }
 
 TEST_F(Batch, UsageHelpAndVersion) {
