@@ -1,10 +1,16 @@
-// Cost of one model calculation on a typical basalt.
+// Cost of the model calculation on a typical basalt at 10 kbar and 1200 °C,
+// and of its two inner loops beside their plain forms.
 #include <benchmark/benchmark.h>
 
 #include "model/calcmodel.h"
+#include "model/endmembers.h"
+#include "model/mixing.h"
 #include "model/oxides.h"
+#include "model/speciation.h"
 
-static void BM_calcmodel_basalt(benchmark::State& state) {
+namespace {
+
+ModelState basalt() {
     ModelState s;
     initoxides(s);
     const double wt[] = {50.2, 1.6, 14.9, 0.0, 1.5, 8.1, 0.17, 7.7, 11.4, 2.7, 0.16, 0.3};
@@ -17,9 +23,61 @@ static void BM_calcmodel_basalt(benchmark::State& state) {
     s.fe2o3in = s.oxidewt[Fe2O3];
     s.feotot = s.fe2o3in / 1.11114 + s.feoin;
     s.fe3ratio = 0.15;
+    return s;
+}
+
+void BM_calcmodel_basalt(benchmark::State& state) {
+    ModelState s = basalt();
     for (auto _ : state) {
         calcmodel(s);
         benchmark::DoNotOptimize(s.logfo2);
     }
 }
+
+// The speciation solve as the model runs it (repeated trials remembered) and
+// with every trial evaluated afresh.
+void BM_bisect_remembered(benchmark::State& state) {
+    ModelState s = basalt();
+    calcmodel(s);
+    for (auto _ : state) benchmark::DoNotOptimize(bisect(s, 0.0001, 0.1, 1e-05));
+}
+
+void BM_bisect_fresh(benchmark::State& state) {
+    ModelState s = basalt();
+    calcmodel(s);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bisect([&s](double x) { return ctresidual(s, x); }, 0.0001, 0.1, 1e-05));
+}
+
+// The twelve activity-coefficient terms in one pass and one at a time.
+void BM_rtlngammas(benchmark::State& state) {
+    ModelState s = basalt();
+    calcmodel(s);
+    realvec alpha, out;
+    for (int j = 1; j <= 12; ++j) alpha[j] = 1;
+    alpha[slL] = 1.2, alpha[woL] = 1.4, alpha[foL] = 2.4, alpha[jdL] = 1.2;
+    for (auto _ : state) {
+        rtlngammas(s.W, alpha, s.X, 12, out);
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+void BM_rtlngamma_each(benchmark::State& state) {
+    ModelState s = basalt();
+    calcmodel(s);
+    realvec alpha, out;
+    for (int j = 1; j <= 12; ++j) alpha[j] = 1;
+    alpha[slL] = 1.2, alpha[woL] = 1.4, alpha[foL] = 2.4, alpha[jdL] = 1.2;
+    for (auto _ : state) {
+        for (int k = 1; k <= 12; ++k) out[k] = rtlngamma(k, s.W, alpha, s.X, 12);
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+}  // namespace
+
 BENCHMARK(BM_calcmodel_basalt);
+BENCHMARK(BM_bisect_remembered);
+BENCHMARK(BM_bisect_fresh);
+BENCHMARK(BM_rtlngammas);
+BENCHMARK(BM_rtlngamma_each);
