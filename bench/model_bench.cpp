@@ -53,9 +53,8 @@ void BM_bisect_fresh(benchmark::State& state) {
 void BM_rtlngammas(benchmark::State& state) {
     ModelState s = basalt();
     calcmodel(s);
-    realvec alpha, out;
-    for (int j = 1; j <= 12; ++j) alpha[j] = 1;
-    alpha[slL] = 1.2, alpha[woL] = 1.4, alpha[foL] = 2.4, alpha[jdL] = 1.2;
+    const realvec alpha = endmembersizes(12);
+    realvec out;
     for (auto _ : state) {
         rtlngammas(s.W, alpha, s.X, 12, out);
         benchmark::DoNotOptimize(out);
@@ -65,9 +64,8 @@ void BM_rtlngammas(benchmark::State& state) {
 void BM_rtlngamma_each(benchmark::State& state) {
     ModelState s = basalt();
     calcmodel(s);
-    realvec alpha, out;
-    for (int j = 1; j <= 12; ++j) alpha[j] = 1;
-    alpha[slL] = 1.2, alpha[woL] = 1.4, alpha[foL] = 2.4, alpha[jdL] = 1.2;
+    const realvec alpha = endmembersizes(12);
+    realvec out;
     for (auto _ : state) {
         for (int k = 1; k <= 12; ++k) out[k] = rtlngamma(k, s.W, alpha, s.X, 12);
         benchmark::DoNotOptimize(out);

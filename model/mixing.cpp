@@ -98,6 +98,16 @@ void rtlngammas(const realmatrix& W, const realvec& alpha, const realvec& x, int
         }
 }
 
+realvec endmembersizes(int n) {
+    realvec size;
+    for (int j = 1; j <= n; ++j) size[j] = 1.0;
+    size[slL] = 1.2;
+    size[woL] = 1.4;
+    size[foL] = 2.4;
+    size[jdL] = 1.2;
+    return size;
+}
+
 void meltgamma(ModelState& s, double P) {
     const int n = s.emcount;
     for (int i = 1; i <= n; ++i)
@@ -105,12 +115,7 @@ void meltgamma(ModelState& s, double P) {
     for (const FixedW& e : fixedW) s.W[e.i][e.j] = e.w;
     for (const PressureW& e : pressureW) s.W[e.i][e.j] = static_cast<double>(e.a + e.b * P);
 
-    realvec size;
-    for (int j = 1; j <= n; ++j) size[j] = 1.0;
-    size[slL] = 1.2;
-    size[woL] = 1.4;
-    size[foL] = 2.4;
-    size[jdL] = 1.2;
+    const realvec size = endmembersizes(n);
 
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j) s.W[j][i] = s.W[i][j];

@@ -6,6 +6,9 @@
 // RT ln(gamma_k) in kJ for end-member k of n, from the upper triangle of W.
 double rtlngamma(int k, const realmatrix& W, const realvec& alpha, const realvec& x, int n);
 
+// The size parameters of end-members 1..n: 1, except the larger slL, woL, foL and jdL.
+realvec endmembersizes(int n);
+
 // rtlngamma for k = 1..n at once, with the same operations in the same order
 // for each k, sharing what the twelve have in common.
 void rtlngammas(const realmatrix& W, const realvec& alpha, const realvec& x, int n, realvec& result);

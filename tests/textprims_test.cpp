@@ -132,6 +132,22 @@ struct ReadrealsCase {
     std::string error;  // empty: no error
 };
 
+// Reads one number line followed by another; the text of the error it raised,
+// empty when none. The line is consumed either way.
+std::string readrealserror(const std::string& line, realvec& values, int& count) {
+    std::istringstream in(line + "\nnext");
+    LineReader reader(in);
+    std::string error;
+    try {
+        readreals(reader, values, count);
+    } catch (const ErrorExit& e) {
+        EXPECT_EQ(e.routine(), "readreals");
+        error = e.what();
+    }
+    EXPECT_EQ(reader.readline(), "next") << "the line is consumed either way";
+    return error;
+}
+
 TEST(Readreals, NamesTheLastNonNumericField) {
     const ReadrealsCase cases[] = {
         {"1.0 x 2.0 y 3.0", "error exit from readreals : real number expected, got y"},
@@ -140,18 +156,9 @@ TEST(Readreals, NamesTheLastNonNumericField) {
         {"1.0 2.0", ""},
     };
     for (const ReadrealsCase& c : cases) {
-        std::istringstream in(c.line + "\nnext");
-        LineReader reader(in);
         realvec values;
         int count = 0;
-        try {
-            readreals(reader, values, count);
-            EXPECT_EQ(c.error, "") << c.line;
-        } catch (const ErrorExit& e) {
-            EXPECT_EQ(e.what(), c.error);
-            EXPECT_EQ(e.routine(), "readreals");
-        }
-        EXPECT_EQ(reader.readline(), "next") << "the line is consumed either way";
+        EXPECT_EQ(readrealserror(c.line, values, count), c.error) << c.line;
     }
 }
 
@@ -197,19 +204,13 @@ TEST(Readreals, LongLinesAndFieldsInMessages) {
         {"1 \x01 2", "error exit from readreals : real number expected, got \\x01"},
     };
     for (const ReadrealsCase& c : cases) {
-        std::istringstream in(c.line + "\nnext");
-        LineReader reader(in);
         realvec values;
         int count = 0;
-        try {
-            readreals(reader, values, count);
-            EXPECT_EQ(c.error, "") << c.line.substr(0, 20);
-            EXPECT_EQ(count, 40);
-            EXPECT_EQ(values[40], 40);
-        } catch (const ErrorExit& e) {
-            EXPECT_EQ(e.what(), c.error);
-        }
-        EXPECT_EQ(reader.readline(), "next");
+        const std::string error = readrealserror(c.line, values, count);
+        EXPECT_EQ(error, c.error) << c.line.substr(0, 20);
+        if (!error.empty()) continue;
+        EXPECT_EQ(count, 40);
+        EXPECT_EQ(values[40], 40);
     }
 }
 
