@@ -174,26 +174,24 @@ TForm1::TForm1(const QString& progdir, QWidget* parent) : QWidget(parent), progd
     connect(Splitter1, &QSplitter::splitterMoved, this, [this] { userarranged_ = true; });
 }
 
-QString TForm1::showopendialog() {
-    const int result = OpenDialog1->exec();
+// The file chosen in a file dialog, or nothing when it was cancelled.
+QString TForm1::chosenfile(QFileDialog* dialog) {
+    const int result = dialog->exec();
     // Return pressed while the file name's completion list is open accepts the
     // dialog but leaves the list standing over the window.
-    for (QCompleter* completer : OpenDialog1->findChildren<QCompleter*>())
+    for (QCompleter* completer : dialog->findChildren<QCompleter*>())
         if (completer->popup()) completer->popup()->hide();
     if (result != QDialog::Accepted) return {};
-    const QStringList files = OpenDialog1->selectedFiles();
+    const QStringList files = dialog->selectedFiles();
     return files.isEmpty() ? QString() : files.first();
 }
+
+QString TForm1::showopendialog() { return chosenfile(OpenDialog1); }
 
 QString TForm1::showsavedialog(const QString& suggested) {
     SaveDialog1->setDirectory(QFileInfo(suggested).absolutePath());
     SaveDialog1->selectFile(QFileInfo(suggested).fileName());
-    const int result = SaveDialog1->exec();
-    for (QCompleter* completer : SaveDialog1->findChildren<QCompleter*>())
-        if (completer->popup()) completer->popup()->hide();
-    if (result != QDialog::Accepted) return {};
-    const QStringList files = SaveDialog1->selectedFiles();
-    return files.isEmpty() ? QString() : files.first();
+    return chosenfile(SaveDialog1);
 }
 
 void TForm1::RunClick() {

@@ -50,6 +50,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static QString chosenfile(QFileDialog* dialog);
     QString showopendialog();
     QString showsavedialog(const QString& suggested);
     void revealresults();
