@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/testdir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,13 +26,8 @@ std::string slurp(const fs::path& path) {
     return text.str();
 }
 
-// Each test has a folder of its own: ctest runs them side by side.
-fs::path testdir() {
-    return fs::path(testing::TempDir()) / (std::string("batch_") + testing::UnitTest::GetInstance()->current_test_info()->name());
-}
-
 Outcome batch(const std::string& args) {
-    const fs::path err = testdir() / "stderr.txt";
+    const fs::path err = owntestdir() / "stderr.txt";
     const std::string command = std::string(QUORVEX_BATCH) + " " + args + " 2>" + err.string();
     FILE* pipe = popen(command.c_str(), "r");
     std::string out;
@@ -43,7 +40,7 @@ Outcome batch(const std::string& args) {
 class Batch : public testing::Test {
 protected:
     void SetUp() override {
-        dir = testdir();
+        dir = owntestdir();
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

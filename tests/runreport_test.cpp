@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "run/runreport.h"
+#include "tests/testdir.h"
 #include "textio/errors.h"
 
 namespace {
@@ -26,7 +27,7 @@ long openfiles() {
 class RunReport : public testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(testing::TempDir()) / "runreport";
+        dir = owntestdir();
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(dir, ec);
         fs::create_directories(dir);
