@@ -1,0 +1,142 @@
+#include "shell/targetpanel.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "run/fieldformat.h"
+
+namespace {
+
+// Report conventions for values that are no numbers ("Nan", "+Inf").
+QString number(double v, int decimals) { return QString::fromStdString(fieldreal(v, 0, decimals)); }
+
+QLabel* valuelabel(const char* name) {
+    auto* label = new QLabel;
+    label->setObjectName(name);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+}  // namespace
+
+TargetPanel::TargetPanel(QWidget* parent) : QWidget(parent) {
+    kindbox_ = new QComboBox;
+    kindbox_->setObjectName("TargetKind");
+    kindbox_->addItem("log fO2", static_cast<int>(TargetKind::logfo2));
+    kindbox_->addItem(QString::fromUtf8("ΔQFM"), static_cast<int>(TargetKind::qfm));
+    kindbox_->addItem(QString::fromUtf8("ΔNNO"), static_cast<int>(TargetKind::nno));
+    kindbox_->addItem(QString::fromUtf8("ΔCCO"), static_cast<int>(TargetKind::cco));
+    kindbox_->setCurrentIndex(1);
+    valuebox_ = new QDoubleSpinBox;
+    valuebox_->setObjectName("TargetValue");
+    valuebox_->setRange(-40, 40);
+    valuebox_->setSingleStep(0.1);
+    valuebox_->setDecimals(3);
+    valuebox_->setValue(0);
+    valuebox_->setAccelerated(true);
+    solvebutton_ = new QPushButton("Solve");
+    solvebutton_->setObjectName("Solve");
+    solvebutton_->setEnabled(false);
+    auto* targetlabel = new QLabel("&Target fO2");
+    targetlabel->setBuddy(kindbox_);
+    auto* targetrow = new QHBoxLayout;
+    targetrow->addWidget(targetlabel);
+    targetrow->addWidget(kindbox_);
+    targetrow->addWidget(valuebox_);
+    targetrow->addWidget(solvebutton_);
+    targetrow->addStretch(1);
+
+    const char* names[8] = {"AnswerRatio", "AnswerLogfo2", "AnswerDelQFM", "AnswerDelNNO",
+                            "AnswerDelCCO", "AnswerOvalue", "AnswerFeO",    "AnswerFe2O3"};
+    for (int i = 0; i < 8; ++i) answerlabels_[i] = valuelabel(names[i]);
+    answerpanel_ = new QWidget;
+    answerpanel_->setObjectName("Answer");
+    auto* grid = new QGridLayout(answerpanel_);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(5);
+    grid->setVerticalSpacing(0);
+    // Three caption and value pairs a row, with a gap between the pairs.
+    const struct {
+        const char* caption;
+        int value, row, pair;
+    } cells[] = {{"Fe3+/FeTot", 0, 0, 0}, {"log fO2", 1, 0, 1},  {"O value", 5, 0, 2},
+                 {"ΔQFM", 2, 1, 0},   {"ΔNNO", 3, 1, 1}, {"ΔCCO", 4, 1, 2},
+                 {"FeO wt %", 6, 2, 0},    {"Fe2O3 wt %", 7, 2, 1}};
+    for (const auto& cell : cells) {
+        auto* caption = new QLabel(QString::fromUtf8(cell.caption));
+        QPalette muted = caption->palette();
+        muted.setColor(QPalette::WindowText, muted.color(QPalette::PlaceholderText));
+        caption->setPalette(muted);
+        grid->addWidget(caption, cell.row, 3 * cell.pair);
+        grid->addWidget(answerlabels_[cell.value], cell.row, 3 * cell.pair + 1);
+    }
+    for (int gap : {2, 5}) grid->setColumnMinimumWidth(gap, 10);
+    grid->setColumnStretch(8, 1);
+    QFont bold = answerlabels_[0]->font();
+    bold.setBold(true);
+    answerlabels_[0]->setFont(bold);
+    answerpanel_->hide();
+
+    answermessage_ = new QLabel("Choose a target and press Solve.");
+    answermessage_->setObjectName("AnswerMessage");
+    answermessage_->setWordWrap(true);
+    answermessage_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    // Spaced as the rows of the results around it.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
+    layout->addLayout(targetrow);
+    layout->addWidget(answerpanel_);
+    layout->addWidget(answermessage_);
+
+    setTabOrder(kindbox_, valuebox_);
+    setTabOrder(valuebox_, solvebutton_);
+
+    connect(solvebutton_, &QPushButton::clicked, this, &TargetPanel::solverequested);
+    // The spin box hands Return on to its line edit.
+    if (auto* edit = valuebox_->findChild<QLineEdit*>())
+        connect(edit, &QLineEdit::returnPressed, this, &TargetPanel::solverequested);
+    connect(kindbox_, &QComboBox::currentIndexChanged, this, &TargetPanel::greyifstale);
+    connect(valuebox_, &QDoubleSpinBox::valueChanged, this, &TargetPanel::greyifstale);
+}
+
+Target TargetPanel::entered() const {
+    return Target{static_cast<TargetKind>(kindbox_->currentData().toInt()), valuebox_->value()};
+}
+
+void TargetPanel::setsolvable(bool solvable) { solvebutton_->setEnabled(solvable); }
+
+void TargetPanel::showanswer(const TargetAnswer& answer, const Target& target) {
+    answered_ = target;
+    answerpanel_->setVisible(answer.found);
+    greyifstale();
+    answermessage_->setVisible(!answer.found);
+    if (!answer.found) {
+        answermessage_->setText(QString::fromStdString(answer.message));
+        return;
+    }
+    const double values[8] = {answer.ratio,  answer.logfo2, answer.delqfm, answer.delnno,
+                              answer.delcco, answer.ovalue, answer.feo,    answer.fe2o3};
+    const int decimals[8] = {4, 3, 3, 3, 3, 3, 2, 2};
+    for (int i = 0; i < 8; ++i) answerlabels_[i]->setText(number(values[i], decimals[i]));
+}
+
+void TargetPanel::showprompt(const QString& text) {
+    answerpanel_->hide();
+    greyifstale();
+    answermessage_->show();
+    answermessage_->setText(text);
+}
+
+// An answer to another target than the one entered is greyed until solved again.
+void TargetPanel::greyifstale() {
+    const Target target = entered();
+    answerpanel_->setEnabled(target.kind == answered_.kind && target.value == answered_.value);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The target fO2 row with its Solve button, and below it the solver's answer
+// or a line saying why there is none.
+#include <QWidget>
+
+#include "model/targetsolver.h"
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+
+class TargetPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TargetPanel(QWidget* parent = nullptr);
+
+    Target entered() const;
+    void setsolvable(bool solvable);
+
+    // The answer to target, or the solver's reason for none. The answer is
+    // greyed while another target is entered.
+    void showanswer(const TargetAnswer& answer, const Target& target);
+    // A line in place of an answer.
+    void showprompt(const QString& text);
+
+signals:
+    // Solve pressed, or Return in the value box.
+    void solverequested();
+
+private:
+    void greyifstale();
+
+    Target answered_;  // the target the answer shown was solved for
+
+    QComboBox* kindbox_;
+    QDoubleSpinBox* valuebox_;
+    QPushButton* solvebutton_;
+    QWidget* answerpanel_;
+    QLabel* answerlabels_[8];
+    QLabel* answermessage_;
+};
