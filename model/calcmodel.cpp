@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/endmembers.h"
+#include "model/iron.h"
 #include "model/oxides.h"
 #include "model/speciation.h"
 
@@ -48,8 +49,8 @@ void calcmodel(ModelState& s) {
     setendmembers(s);
 
     // Divide the record's iron between FeO and Fe2O3 at the ratio.
-    wt[Fe2O3] = static_cast<double>((s.feotot * r) * 1.11114L);
-    wt[FeO] = (1 - r) * s.feotot;
+    wt[Fe2O3] = fe2o3atratio(s.feotot, r);
+    wt[FeO] = feoatratio(s.feotot, r);
     cationprops(s, wt, s.catprop, 12, s.oxygenbasis);
     wt[FeO] = s.feoin;
     wt[Fe2O3] = s.fe2o3in;

@@ -6,11 +6,10 @@
 #include <cstdio>
 
 #include "model/calcmodel.h"
+#include "model/iron.h"
 
 namespace {
 
-constexpr long double ovaluedivisor = 2.22228L;  // as in the report's table
-constexpr long double splitfactor = 1.11114L;    // FeO to Fe2O3, as in the model's iron split
 
 bool startswithnocase(const std::string& text, const char* prefix, std::size_t& rest) {
     std::size_t i = 0;
@@ -125,8 +124,8 @@ TargetAnswer solvetarget(const ModelState& record, const Target& target) {
     answer.delqfm = s.delqfm;
     answer.delnno = s.delnno;
     answer.delcco = s.delcco;
-    answer.ovalue = static_cast<double>((s.feotot * best) / ovaluedivisor);
-    answer.feo = (1 - best) * s.feotot;
-    answer.fe2o3 = static_cast<double>((s.feotot * best) * splitfactor);
+    answer.ovalue = static_cast<double>(ovalue(s.feotot, best));
+    answer.feo = feoatratio(s.feotot, best);
+    answer.fe2o3 = fe2o3atratio(s.feotot, best);
     return answer;
 }

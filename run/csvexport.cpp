@@ -2,10 +2,10 @@
 
 #include <charconv>
 
+#include "model/iron.h"
+
 namespace {
 
-constexpr long double ovaluedivisor = 2.22228L;  // as in the report's table
-constexpr double celsiustokelvin = 273;
 
 std::string shortest(double v) {
     char buf[64];
@@ -13,7 +13,7 @@ std::string shortest(double v) {
     return std::string(buf, res.ptr);
 }
 
-double ovalue(const ModelState& s, double ratio) { return static_cast<double>((s.feotot * ratio) / ovaluedivisor); }
+double ovalueat(const ModelState& s, double ratio) { return static_cast<double>(ovalue(s.feotot, ratio)); }
 
 }  // namespace
 
@@ -51,11 +51,11 @@ void CsvExport::write(const ModelState& s, const char* kind, double ratio, doubl
 }
 
 void CsvExport::record(const ModelState& s) {
-    write(s, "own", s.fe3ratio, s.logfo2, s.delqfm, s.delnno, s.delcco, ovalue(s, s.fe3ratio));
+    write(s, "own", s.fe3ratio, s.logfo2, s.delqfm, s.delnno, s.delcco, ovalueat(s, s.fe3ratio));
 }
 
 void CsvExport::row(const ModelState& s) {
-    write(s, "table", s.fe3ratio, s.logfo2, s.delqfm, s.delnno, s.delcco, ovalue(s, s.fe3ratio));
+    write(s, "table", s.fe3ratio, s.logfo2, s.delqfm, s.delnno, s.delcco, ovalueat(s, s.fe3ratio));
 }
 
 void CsvExport::targetrow(const ModelState& record, const TargetAnswer& a) {

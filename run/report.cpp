@@ -2,12 +2,10 @@
 
 #include <string>
 
+#include "model/iron.h"
 #include "run/fieldformat.h"
 
 namespace {
-
-// FeO wt % per extra oxygen in the bulk composition: twice the FeO-to-Fe2O3 factor.
-constexpr long double ovaluedivisor = 2.22228L;
 
 // log fO2 below this comes from an Fe2O3 content at the floor value and means nothing.
 constexpr double undefinedlogfo2 = -30;
@@ -34,7 +32,7 @@ void writeblock(std::ostream& out, const ModelState& s, const realvec& wt, const
     line(out, "");
     // The title is streamed, not joined into a line: it may be of any length.
     out << s.title;
-    line(out, fieldreal(s.P, 10, 1) + " kbar" + fieldrounded(s.T - 273, 6) + "\xC2\xB0" "C");
+    line(out, fieldreal(s.P, 10, 1) + " kbar" + fieldrounded(s.T - celsiustokelvin, 6) + "\xC2\xB0" "C");
     line(out, "");
     line(out, fieldtext("oxide", 5) + fieldtext("wt %", 8) + fieldtext("mol %", 8) + fieldtext("prop", 32) +
                   fieldtext("act", 12) + fieldtext("var", 12));
@@ -75,7 +73,7 @@ void writetablehead(std::ostream& out) {
 }
 
 void writetablerow(std::ostream& out, const ModelState& s) {
-    const long double ovalue = (s.feotot * s.fe3ratio) / ovaluedivisor;
+    const long double o = ovalue(s.feotot, s.fe3ratio);
     line(out, fieldreal(s.fe3ratio, 9, 3) + fieldreal(s.logfo2, 9, 3) + fieldreal(s.delqfm, 9, 3) +
-                  fieldreal(s.delnno, 9, 3) + fieldreal(s.delcco, 9, 3) + fieldreal(ovalue, 12, 2));
+                  fieldreal(s.delnno, 9, 3) + fieldreal(s.delcco, 9, 3) + fieldreal(o, 12, 2));
 }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "model/calcmodel.h"
+#include "model/iron.h"
 #include "model/oxides.h"
 #include "run/fieldformat.h"
 #include "run/inputwarnings.h"
@@ -13,11 +14,9 @@
 
 namespace {
 
-constexpr double celsiustokelvin = 273;  // as the model was fitted, not 273.15
 constexpr double fe2o3threshold = 1e-5;   // wt %: below this the record counts as Fe2O3-free
 constexpr double fe2o3floor = 1e-6;       // wt %: keeps ln a(hmL) finite
 constexpr long double ratiofactor = 1.1114L;    // FeO in the record's own Fe3+/FeTot
-constexpr long double feototdivisor = 1.11114L;  // Fe2O3 to FeO, for total iron
 
 // Which oxide each of the first twelve value columns feeds.
 struct ColumnMap {
@@ -129,7 +128,7 @@ void Run::prepareiron() {
     s_.feoin = s_.oxidewt[FeO];
     s_.fe2o3in = s_.oxidewt[Fe2O3];
     s_.fe3ratio = static_cast<double>(s_.fe2o3in / (s_.feoin * ratiofactor + s_.fe2o3in));
-    s_.feotot = static_cast<double>(s_.fe2o3in / feototdivisor + s_.feoin);
+    s_.feotot = static_cast<double>(s_.fe2o3in / fe2o3perfeo + s_.feoin);
 }
 
 void Run::processrecord() {

@@ -52,6 +52,9 @@ struct ModelState {
     double delcco = 0;
 };
 
+// Kelvin of 0 °C, as the model was fitted: 273, not 273.15.
+inline constexpr double celsiustokelvin = 273;
+
 // Oxide indexes
 enum Oxide : int { SiO2 = 1, TiO2, Al2O3, Cr2O3, Fe2O3, FeO, MnO, MgO, CaO, Na2O, K2O, H2O };
 constexpr int oxidecount = 12;

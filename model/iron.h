@@ -1,0 +1,18 @@
+#pragma once
+// Iron bookkeeping shared by the model, the report and the exports: how a
+// record's iron, counted as FeO, divides between FeO and Fe2O3 at a ratio, and
+// the O value of the bulk composition line.
+
+// wt % Fe2O3 per wt % FeO of the same iron; divides Fe2O3 into total FeO too.
+inline constexpr long double fe2o3perfeo = 1.11114L;
+
+// FeO wt % per extra oxygen of the bulk composition: twice fe2o3perfeo.
+inline constexpr long double ovaluedivisor = 2.22228L;
+
+// Fe2O3 and FeO (wt %) of total iron feotot at Fe3+/FeTot ratio r.
+inline double fe2o3atratio(double feotot, double r) { return static_cast<double>((feotot * r) * fe2o3perfeo); }
+inline double feoatratio(double feotot, double r) { return (1 - r) * feotot; }
+
+// The O value at ratio r: the product in double, the quotient in extended
+// precision, as the report prints it.
+inline long double ovalue(double feotot, double r) { return (feotot * r) / ovaluedivisor; }
