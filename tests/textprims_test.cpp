@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 #include "textio/errors.h"
@@ -259,14 +260,23 @@ TEST(LineReader, AcceptsEveryLineEnd) {
     }
 }
 
+// The next token, read as the pressure and temperature are: skipping blanks,
+// then a byte at a time.
+std::optional<std::string> readtoken(LineReader& r) {
+    if (!r.skipblanks()) return std::nullopt;
+    std::string token;
+    for (int c = r.tokenbyte(); c != LineReader::eof; c = r.tokenbyte()) token.push_back(static_cast<char>(c));
+    return token;
+}
+
 TEST(LineReader, TokensSkipControlBytesAndLineEnds) {
     std::istringstream in("  5\r\n\r\n\t1250\x01 rest\n");
     LineReader r(in);
-    EXPECT_EQ(r.readtoken(), "5");
-    EXPECT_EQ(r.readtoken(), "1250");
+    EXPECT_EQ(readtoken(r), "5");
+    EXPECT_EQ(readtoken(r), "1250");
     EXPECT_EQ(r.line(), 3);
     EXPECT_EQ(r.readline(), "\x01 rest");
-    EXPECT_EQ(r.readtoken(), std::nullopt);
+    EXPECT_EQ(readtoken(r), std::nullopt);
 }
 
 }  // namespace

@@ -38,10 +38,3 @@ int LineReader::tokenbyte() {
     buf_->sbumpc();
     return c;
 }
-
-std::optional<std::string> LineReader::readtoken() {
-    if (!skipblanks()) return std::nullopt;
-    std::string token;
-    for (int c = tokenbyte(); c != eof; c = tokenbyte()) token.push_back(static_cast<char>(c));
-    return token;
-}

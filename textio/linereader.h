@@ -2,7 +2,6 @@
 // Reads a composition file byte by byte, in one pass, knowing which line it is
 // on. Lines end at LF, CR LF or a lone CR; bytes are never converted.
 #include <istream>
-#include <optional>
 #include <string>
 
 class LineReader {
@@ -17,13 +16,10 @@ public:
     // where the line end is consumed: a line read without holding it.
     int linebyte();
 
-    // Skips every byte of code 32 or less (line ends included), then takes the
-    // bytes up to the next such byte. The byte that ends the token is left
-    // unread. Empty when the end of the file comes first.
-    std::optional<std::string> readtoken();
-
-    // readtoken a byte at a time: skipblanks skips to the token and is false at
-    // the end of the file; tokenbyte gives the token's next byte, or eof at its end.
+    // A token is the bytes between bytes of code 32 or less (blanks, tabs, line
+    // ends, other control bytes), read a byte at a time: skipblanks skips to the
+    // token and is false at the end of the file; tokenbyte gives the token's
+    // next byte, or eof at its end, leaving the byte that ends it unread.
     bool skipblanks();
     int tokenbyte();
 

@@ -1,7 +1,6 @@
 #include "textio/textprims.h"
 
 #include <cmath>
-#include <string_view>
 
 #include "textio/errors.h"
 
@@ -26,38 +25,51 @@ void trimseps(std::string& text) {
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && isseparator(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isseparator(s.back())) s.remove_suffix(1);
-    return s;
+// Splits bytes at runs of separators, ignoring separators at either end:
+// nextbyte() gives the bytes until eof, onbyte(i, c) gets the bytes of field i
+// (1..veclen); fields after the last are read and dropped. Returns the number
+// of fields. A line need not be held to be split.
+template <class NextByte, class OnByte>
+int splitfields(NextByte nextbyte, OnByte onbyte) {
+    int count = 0;
+    bool infield = false;
+    for (int c = nextbyte(); c != LineReader::eof; c = nextbyte()) {
+        const char ch = static_cast<char>(c);
+        if (isseparator(ch)) {
+            infield = false;
+            continue;
+        }
+        if (!infield) {
+            if (count == veclen) continue;
+            ++count;
+            infield = true;
+        }
+        onbyte(count, ch);
+    }
+    return count;
 }
 
-std::size_t firstsepin(std::string_view s) {
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if (isseparator(s[i])) return i + 1;
-    return 0;
+// The rest of the current line, split.
+template <class OnByte>
+int streamfields(LineReader& in, OnByte onbyte) {
+    return splitfields([&in] { return in.linebyte(); }, onbyte);
 }
 
 }  // namespace
 
-std::size_t firstsep(const std::string& text) { return firstsepin(text); }
+std::size_t firstsep(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (isseparator(text[i])) return i + 1;
+    return 0;
+}
 
 void splitline(const std::string& line, stringvec& fields, int& count) {
-    // Views instead of repeated erasing keep very long lines linear.
-    std::string_view s = trimmed(line);
-    count = 0;
-    if (s.empty()) return;
-    while (true) {
-        ++count;
-        const std::size_t p = firstsepin(s);
-        if (p == 0) {
-            fields[count] = std::string(s);
-            return;
-        }
-        fields[count] = std::string(trimmed(s.substr(0, p - 1)));
-        s = trimmed(s.substr(p));
-        if (count == veclen) return;  // the rest of an overlong line is dropped
-    }
+    stringvec split;
+    std::size_t next = 0;
+    count = splitfields(
+        [&] { return next < line.size() ? static_cast<unsigned char>(line[next++]) : LineReader::eof; },
+        [&](int i, char c) { split[i].push_back(c); });
+    for (int i = 1; i <= count; ++i) fields[i] = std::move(split[i]);
 }
 
 void TolerantReal::add(char c) {
@@ -108,33 +120,6 @@ int findname(std::string& name, stringvec& table) {
         if (name == table[i] || i == veclen) return i;
     }
 }
-
-namespace {
-
-// Splits the rest of the current line as splitline does: onbyte(i, c) gets the
-// bytes of field i (1..veclen); the fields after the last are read and dropped.
-// Returns the number of fields.
-template <class OnByte>
-int streamfields(LineReader& in, OnByte onbyte) {
-    int count = 0;
-    bool infield = false;
-    for (int c = in.linebyte(); c != LineReader::eof; c = in.linebyte()) {
-        const char ch = static_cast<char>(c);
-        if (isseparator(ch)) {
-            infield = false;
-            continue;
-        }
-        if (!infield) {
-            if (count == veclen) continue;
-            ++count;
-            infield = true;
-        }
-        onbyte(count, ch);
-    }
-    return count;
-}
-
-}  // namespace
 
 void readnames(LineReader& in, stringvec& names, int& count) {
     Vec40<FieldText> texts;
