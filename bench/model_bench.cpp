@@ -26,6 +26,13 @@ ModelState basalt() {
     return s;
 }
 
+// The basalt after a calculation: xbulk, RT and W as a solve finds them.
+ModelState calculatedbasalt() {
+    ModelState s = basalt();
+    calcmodel(s);
+    return s;
+}
+
 void BM_calcmodel_basalt(benchmark::State& state) {
     ModelState s = basalt();
     for (auto _ : state) {
@@ -37,22 +44,19 @@ void BM_calcmodel_basalt(benchmark::State& state) {
 // The speciation solve as the model runs it (repeated trials remembered) and
 // with every trial evaluated afresh.
 void BM_bisect_remembered(benchmark::State& state) {
-    ModelState s = basalt();
-    calcmodel(s);
+    ModelState s = calculatedbasalt();
     for (auto _ : state) benchmark::DoNotOptimize(bisect(s, 0.0001, 0.1, 1e-05));
 }
 
 void BM_bisect_fresh(benchmark::State& state) {
-    ModelState s = basalt();
-    calcmodel(s);
+    ModelState s = calculatedbasalt();
     for (auto _ : state)
         benchmark::DoNotOptimize(bisect([&s](double x) { return ctresidual(s, x); }, 0.0001, 0.1, 1e-05));
 }
 
 // The twelve activity-coefficient terms in one pass and one at a time.
 void BM_rtlngammas(benchmark::State& state) {
-    ModelState s = basalt();
-    calcmodel(s);
+    const ModelState s = calculatedbasalt();
     const realvec alpha = endmembersizes(12);
     realvec out;
     for (auto _ : state) {
@@ -62,8 +66,7 @@ void BM_rtlngammas(benchmark::State& state) {
 }
 
 void BM_rtlngamma_each(benchmark::State& state) {
-    ModelState s = basalt();
-    calcmodel(s);
+    const ModelState s = calculatedbasalt();
     const realvec alpha = endmembersizes(12);
     realvec out;
     for (auto _ : state) {
