@@ -13,17 +13,13 @@ bool readtitle(LineReader& in, std::string& title) {
 double readnumber(LineReader& in, const std::string& what, const std::string& filename) {
     if (!in.skipblanks()) throw InputError(what + " expected, got the end of the file", filename, in.line());
     // Read a byte at a time: a token of any length costs no memory.
-    constexpr std::size_t shown = 60;  // quote at most a screenful of a runaway token
     DecimalReader number;
-    std::string head;
+    FieldText shown(60);  // at most a screenful of a runaway token
     for (int c = in.tokenbyte(); c != LineReader::eof; c = in.tokenbyte()) {
         number.add(static_cast<char>(c));
-        if (head.size() <= shown) head.push_back(static_cast<char>(c));
+        shown.add(static_cast<char>(c));
     }
     const auto value = number.value();
-    if (!value) {
-        const std::string quoted = head.size() > shown ? head.substr(0, shown) + "..." : head;
-        throw InputError(what + " expected, got \"" + visiblebytes(quoted) + "\"", filename, in.line());
-    }
+    if (!value) throw InputError(what + " expected, got \"" + visiblebytes(shown.text()) + "\"", filename, in.line());
     return *value;
 }

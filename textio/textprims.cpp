@@ -107,7 +107,7 @@ double getreal(std::string field, bool& notnumeric) {
 }
 
 void FieldText::add(char c) {
-    if (head_.size() < keptlength)
+    if (head_.size() < keep_)
         head_.push_back(c);
     else
         cut_ = true;

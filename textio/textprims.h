@@ -39,15 +39,18 @@ private:
     long long decimals_ = -1;
 };
 
-// A field's text as it is kept for lookups and messages: whole up to
-// keptlength bytes, otherwise those bytes followed by "...".
+// A field's text as it is kept for lookups and messages: whole up to `keep`
+// bytes (keptlength unless told), otherwise those bytes followed by "...".
 class FieldText {
 public:
     static constexpr std::size_t keptlength = 256;
+    FieldText() = default;
+    explicit FieldText(std::size_t keep) : keep_(keep) {}
     void add(char c);
     std::string text() const { return cut_ ? head_ + "..." : head_; }
 
 private:
+    std::size_t keep_ = keptlength;
     std::string head_;
     bool cut_ = false;
 };
