@@ -177,7 +177,8 @@ void checkcsv(const std::string& text, const std::vector<std::string>& titles) {
             requiretitle(row[0], titles[record]);
             require(row[1] == kind);
             require(row[2] == (kind == "target" ? "QFM+0.5" : ""));
-            for (std::size_t f = 3; f < row.size(); ++f) requirenumber(row[f]);
+            // Numbers up to the last column, which holds the record's diagnostics.
+            for (std::size_t f = 3; f + 1 < row.size(); ++f) requirenumber(row[f]);
         }
     }
     require(next == rows.size());

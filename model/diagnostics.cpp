@@ -108,4 +108,10 @@ std::vector<std::string> diagnose(const Melt& melt, const RecordResults& results
     return messages;
 }
 
+std::string diagnosticsline(const std::vector<std::string>& messages) {
+    std::string line;
+    for (const std::string& m : messages) line += (line.empty() ? "" : "; ") + m;
+    return line;
+}
+
 }  // namespace quorvex

@@ -49,4 +49,7 @@ inline constexpr double turnslowest = 0.005, turnshighest = 0.8;
 // Nothing for a melt at or below 0 K or at a negative pressure.
 std::vector<std::string> diagnose(const Melt& melt, const RecordResults& results);
 
+// The messages on one line, as a spreadsheet cell holds them: "; " between them.
+std::string diagnosticsline(const std::vector<std::string>& messages);
+
 }  // namespace quorvex

@@ -1,6 +1,7 @@
 #include "model/evaluate.h"
 
 #include "model/calcmodel.h"
+#include "model/diagnostics.h"
 #include "model/iron.h"
 #include "model/modelstate/modelstate.h"
 
@@ -51,6 +52,7 @@ RecordResults evaluaterecord(const Melt& melt) {
     RecordResults results;
     results.own = evaluate(melt, melt.ownratio);
     for (std::size_t i = 0; i < tablerows; ++i) results.table[i] = evaluate(melt, tableratios[i]);
+    results.diagnostics = diagnose(melt, results);
     return results;
 }
 

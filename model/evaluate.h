@@ -3,6 +3,7 @@
 // Result out. Pure and thread-safe: no state is shared between calls.
 #include <array>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "model/melt.h"
@@ -31,10 +32,12 @@ Result evaluate(const Melt& melt, double ratio);
 inline constexpr double tableratios[] = {0.005, 0.01, 0.02, 0.03, 0.05, 0.1, 0.15, 0.2, 0.3, 0.5, 0.8};
 inline constexpr std::size_t tablerows = std::size(tableratios);
 
-// A record as the report shows it: at its own ratio and at each table ratio.
+// A record as the report shows it: at its own ratio and at each table ratio,
+// with the signs that the model is out of its depth for it (model/diagnostics.h).
 struct RecordResults {
     Result own;
     std::array<Result, tablerows> table;
+    std::vector<std::string> diagnostics;
 };
 
 RecordResults evaluaterecord(const Melt& melt);

@@ -48,6 +48,14 @@ std::map<std::string, ExportColumn> knowncolumns() {
                                                        [&model](const Melt& m, const Result& r) {
                                                            return model.logfo2(m, r.ratio);
                                                        }};
+    for (const quorvex::EmpiricalModel& model : quorvex::empiricalmodels()) {
+        ExportColumn ratio{"Fe3_FeTot_" + std::string(model.name), nullptr};
+        ratio.attarget = [&model](const Melt& m, const quorvex::Target& t) {
+            return model.ratio(m, quorvex::targetlogfo2(m, t));
+        };
+        known["Fe3+/FeTot " + std::string(model.name)] = ratio;
+    }
+    known["diagnostics"] = {"diagnostics", nullptr};
     return known;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/evaluate.h"
+#include "model/targetsolver.h"
 
 struct ExportColumn {
     std::string name;  // in the frames: no blanks, units in the name
@@ -15,7 +16,9 @@ struct ExportColumn {
     std::function<double(const quorvex::Melt&, const quorvex::Result&)> value;
     bool ofmelt = false;  // a number of the melt itself, the same in each of its rows
     bool analysedonly = false;  // of the melt as analysed: on its own row alone, no number on the others
-    bool text() const { return !value; }
+    // For a number of a target rather than of a result: on target rows alone.
+    std::function<double(const quorvex::Melt&, const quorvex::Target&)> attarget = nullptr;
+    bool text() const { return !value && !attarget; }
 };
 
 // The export's columns, read off the header it writes. Raises a

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exportcolumns.h"
+#include "model/diagnostics.h"
 #include "model/targetsolver.h"
 #include "parallel.h"
 #include "run/targettext.h"
@@ -33,18 +34,37 @@ struct Columns {
         }
     }
 
-    // `own`: the row of the melt at its own ratio, where the analysed melt's numbers belong.
-    void fill(std::size_t row, const Melt& melt, const Result& r, bool own) const {
-        for (const auto& [c, out] : targets)
-            out[row] = own || !c->analysedonly ? c->value(melt, r) : std::numeric_limits<double>::quiet_NaN();
+    // `own`: the row of the melt at its own ratio, where the analysed melt's
+    // numbers belong; `target`: what a target row was solved for, none on other rows.
+    void fill(std::size_t row, const Melt& melt, const Result& r, bool own,
+              const quorvex::Target* target = nullptr) const {
+        for (const auto& [c, out] : targets) {
+            if (c->attarget)
+                out[row] = target ? c->attarget(melt, *target) : nan;
+            else
+                out[row] = own || !c->analysedonly ? c->value(melt, r) : nan;
+        }
     }
 
-    // A row without a result: only the melt's own numbers.
-    void fillmelt(std::size_t row, const Melt& melt) const {
-        for (const auto& [c, out] : targets)
-            out[row] = c->ofmelt ? c->value(melt, Result{}) : std::numeric_limits<double>::quiet_NaN();
+    // A row without a result: only the melt's own numbers and, for a target, each model's answer.
+    void fillmelt(std::size_t row, const Melt& melt, const quorvex::Target& target) const {
+        for (const auto& [c, out] : targets) {
+            if (c->attarget)
+                out[row] = c->attarget(melt, target);
+            else
+                out[row] = c->ofmelt ? c->value(melt, Result{}) : nan;
+        }
     }
+
+    static constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 };
+
+// Each melt's diagnostics on one line, as the export's cell holds them.
+py::list diagnosticslines(const std::vector<std::string>& lines) {
+    py::list list;
+    for (const std::string& line : lines) list.append(py::str(line));
+    return list;
+}
 
 std::vector<double> numberlist(const Numbers& a) { return std::vector<double>(a.data(), a.data() + a.size()); }
 
@@ -67,15 +87,21 @@ py::tuple computeresults(const py::list& titles, const Numbers& P, const Numbers
                                                                                         std::end(quorvex::tableratios));
     const std::size_t permelt = 1 + at.size();
     const Columns columns(exportcolumns(), melts.size() * permelt);
+    std::vector<std::string> diagnostics(melts.size());
     {
         py::gil_scoped_release nogil;
         forevery(melts.size(), jobs, [&](std::size_t i) {
             const Melt& m = melts[i];
-            for (std::size_t j = 0; j < permelt; ++j)
-                columns.fill(i * permelt + j, m, quorvex::evaluate(m, j == 0 ? m.ownratio : at[j - 1]), j == 0);
+            // The record as the report has it, for its diagnostics; its table
+            // serves as the rows when no other ratios are asked for.
+            const quorvex::RecordResults record = quorvex::evaluaterecord(m);
+            diagnostics[i] = quorvex::diagnosticsline(record.diagnostics);
+            columns.fill(i * permelt, m, record.own, true);
+            for (std::size_t j = 1; j < permelt; ++j)
+                columns.fill(i * permelt + j, m, ratios ? quorvex::evaluate(m, at[j - 1]) : record.table[j - 1], false);
         });
     }
-    return py::make_tuple(columns.names, columns.numbers);
+    return py::make_tuple(columns.names, columns.numbers, diagnosticslines(diagnostics));
 }
 
 py::dict solveresults(const py::list& titles, const Numbers& P, const Numbers& celsius, const Numbers& wt,
@@ -89,6 +115,7 @@ py::dict solveresults(const py::list& titles, const Numbers& P, const Numbers& c
     struct Solved {
         std::vector<Result> roots;
         std::string message;
+        std::string diagnostics;
     };
     std::vector<Solved> solved(melts.size());
     {
@@ -97,6 +124,7 @@ py::dict solveresults(const py::list& titles, const Numbers& P, const Numbers& c
             const quorvex::TargetSolution solution = quorvex::solvetarget(melts[i], *target);
             solved[i].roots = solution.roots;
             solved[i].message = targetmessage(*target, solution);
+            solved[i].diagnostics = quorvex::diagnosticsline(quorvex::evaluaterecord(melts[i]).diagnostics);
         });
     }
 
@@ -104,15 +132,16 @@ py::dict solveresults(const py::list& titles, const Numbers& P, const Numbers& c
     for (const Solved& s : solved) rows += std::max<std::size_t>(1, s.roots.size());
     const Columns columns(solvecolumns(), rows);
     py::array_t<std::int64_t> melt(static_cast<py::ssize_t>(rows));
-    py::list messages;
+    py::list messages, diagnostics;
     std::size_t row = 0;
     for (std::size_t i = 0; i < melts.size(); ++i) {
         const Solved& s = solved[i];
-        if (s.roots.empty()) columns.fillmelt(row, melts[i]);
-        for (std::size_t k = 0; k < s.roots.size(); ++k) columns.fill(row + k, melts[i], s.roots[k], false);
+        if (s.roots.empty()) columns.fillmelt(row, melts[i], *target);
+        for (std::size_t k = 0; k < s.roots.size(); ++k) columns.fill(row + k, melts[i], s.roots[k], false, &*target);
         for (std::size_t k = 0; k < std::max<std::size_t>(1, s.roots.size()); ++k, ++row) {
             melt.mutable_at(row) = static_cast<std::int64_t>(i);
             messages.append(titletext(s.message));
+            diagnostics.append(py::str(s.diagnostics));
         }
     }
 
@@ -121,6 +150,7 @@ py::dict solveresults(const py::list& titles, const Numbers& P, const Numbers& c
     result["numbers"] = columns.numbers;
     result["melt"] = melt;
     result["message"] = messages;
+    result["diagnostics"] = diagnostics;
     result["target"] = describetarget(*target);
     return result;
 }

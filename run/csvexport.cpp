@@ -6,6 +6,7 @@
 
 #include "model/buffers.h"
 #include "model/crosschecks.h"
+#include "model/diagnostics.h"
 #include "model/oxides.h"
 #include "run/targettext.h"
 
@@ -62,7 +63,8 @@ CsvExport::CsvExport(std::ostream& out) : out_(out) {
     for (int i = 1; i <= oxidecount; ++i) out_ << ',' << oxidetable[i].name << " mol %";
     for (const quorvex::BufferInfo& b : quorvex::buffers()) out_ << ",Del" << quorvex::bufferlabel(b.buffer);
     for (const quorvex::EmpiricalModel& m : quorvex::empiricalmodels()) out_ << ",log fO2 " << m.name;
-    out_ << "\r\n";
+    for (const quorvex::EmpiricalModel& m : quorvex::empiricalmodels()) out_ << ",Fe3+/FeTot " << m.name;
+    out_ << ",diagnostics\r\n";
 }
 
 std::string CsvExport::titlecell(const std::string& title) {
@@ -70,9 +72,11 @@ std::string CsvExport::titlecell(const std::string& title) {
     return csvfield(notformula(csvtitle(title)));
 }
 
-void CsvExport::row(const std::string& title, Row kind, const std::string& target, const Melt& melt, const Result& r) {
+void CsvExport::row(const std::string& title, Row kind, const quorvex::Target* target, const Melt& melt,
+                    const Result& r, const std::string& diagnostics) {
     static const char* const kinds[] = {"own", "target", "table"};
-    out_ << title << ',' << kinds[static_cast<int>(kind)] << ',' << csvfield(target);
+    out_ << title << ',' << kinds[static_cast<int>(kind)] << ',';
+    if (kind == Row::target) out_ << csvfield(describetarget(*target));
     for (double v : {melt.P, melt.T - celsiustokelvin, r.ratio, r.logfo2, r.delqfm, r.delnno, r.delcco,
                      static_cast<double>(r.ovalue), r.feo, r.fe2o3})
         out_ << ',' << shortest(v);
@@ -86,22 +90,27 @@ void CsvExport::row(const std::string& title, Row kind, const std::string& targe
     for (const quorvex::BufferInfo& b : quorvex::buffers())
         out_ << ',' << shortest(r.logfo2 - quorvex::bufferlogfo2kbar(b.buffer, melt.P, melt.T));
     for (const quorvex::EmpiricalModel& m : quorvex::empiricalmodels()) out_ << ',' << shortest(m.logfo2(melt, r.ratio));
-    out_ << "\r\n";
+    for (const quorvex::EmpiricalModel& m : quorvex::empiricalmodels()) {
+        out_ << ',';
+        if (kind == Row::target) out_ << shortest(m.ratio(melt, quorvex::targetlogfo2(melt, *target)));
+    }
+    out_ << ',' << diagnostics << "\r\n";
 }
 
-void CsvExport::rows(const Melt& melt, const RecordResults& results, const std::string& target,
+void CsvExport::rows(const Melt& melt, const RecordResults& results, const quorvex::Target* target,
                      const std::vector<Result>& solved) {
     const std::string title = titlecell(melt.title);
-    row(title, Row::own, {}, melt, results.own);
-    for (const Result& r : solved) row(title, Row::target, target, melt, r);
-    for (const Result& r : results.table) row(title, Row::table, {}, melt, r);
+    const std::string diagnostics = csvfield(quorvex::diagnosticsline(results.diagnostics));
+    row(title, Row::own, target, melt, results.own, diagnostics);
+    for (const Result& r : solved) row(title, Row::target, target, melt, r, diagnostics);
+    for (const Result& r : results.table) row(title, Row::table, target, melt, r, diagnostics);
 }
 
-void CsvExport::record(const Melt& melt, const RecordResults& results) { rows(melt, results, {}, {}); }
+void CsvExport::record(const Melt& melt, const RecordResults& results) { rows(melt, results, nullptr, {}); }
 
 void CsvExport::record(const Melt& melt, const RecordResults& results, const quorvex::Target& target,
                        const quorvex::TargetSolution& solution) {
-    rows(melt, results, describetarget(target), solution.roots);
+    rows(melt, results, &target, solution.roots);
 }
 
 void writecsv(std::ostream& out, const std::vector<Melt>& melts) {

@@ -1,7 +1,10 @@
 #pragma once
 // The results as a spreadsheet: one row per record and ratio (the record's own
 // ratio, every ratio solved for a target when there is one, then the eleven
-// table ratios), RFC 4180 quoting, numbers in the shortest form that reads back
+// table ratios). Beside the model: the offsets from the published buffers, the
+// empirical models' log fO2 at the row's ratio and, on target rows, the ratio
+// at which each of them meets the target; last, the record's diagnostics on
+// every one of its rows. RFC 4180 quoting, numbers in the shortest form that reads back
 // to the same double, a value that is no number as an empty cell and infinite
 // ones as inf and -inf. The window and the batch command write it alike.
 #include <ostream>
@@ -29,10 +32,10 @@ public:
 
 private:
     enum class Row { own, target, table };
-    void rows(const quorvex::Melt& melt, const quorvex::RecordResults& results, const std::string& target,
+    void rows(const quorvex::Melt& melt, const quorvex::RecordResults& results, const quorvex::Target* target,
               const std::vector<quorvex::Result>& solved);
-    void row(const std::string& title, Row kind, const std::string& target, const quorvex::Melt& melt,
-             const quorvex::Result& r);
+    void row(const std::string& title, Row kind, const quorvex::Target* target, const quorvex::Melt& melt,
+             const quorvex::Result& r, const std::string& diagnostics);
     std::string titlecell(const std::string& title);
 
     std::ostream& out_;

@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "model/diagnostics.h"
 #include "run/recordreader.h"
 #include "run/report.h"
 #include "textio/errors.h"
@@ -20,7 +19,6 @@ struct Item {
     std::vector<InputWarning> warnings;
     std::exception_ptr failure;  // the reading failure that ends the run here
     quorvex::RecordResults results;
-    std::vector<std::string> diagnostics;  // where the model is out of its depth
     std::optional<quorvex::TargetSolution> target;
 };
 
@@ -48,7 +46,6 @@ public:
     void evaluate(Item& item) const {
         if (!item.melt) return;
         item.results = quorvex::evaluaterecord(*item.melt);
-        item.diagnostics = quorvex::diagnose(*item.melt, item.results);
         if (settings_.target) item.target = quorvex::solvetarget(*item.melt, *settings_.target);
     }
 
@@ -59,7 +56,7 @@ public:
         if (item.failure) std::rethrow_exception(item.failure);
         if (!item.melt) return;
         if (observer_)
-            for (const std::string& d : item.diagnostics)
+            for (const std::string& d : item.results.diagnostics)
                 observer_->warning({item.melt->origin.line, item.melt->title, d});
         writerecord(out_, *item.melt, item.results);
         if (observer_) {

@@ -17,9 +17,9 @@ struct RunSettings {
     // Threads that evaluate records; 1 evaluates them on the calling thread.
     int jobs = 1;
     // Solved for every record when given; the observer hears of each solution.
-    std::optional<quorvex::Target> target;
+    std::optional<quorvex::Target> target = {};
     // After each record is written: records so far and bytes of the input read.
-    std::function<void(long records, std::uint64_t bytes)> progress;
+    std::function<void(long records, std::uint64_t bytes)> progress = {};
     // Set from any thread to stop the run before its next record: it then
     // raises RunCancelled, having written every record before.
     const std::atomic<bool>* cancel = nullptr;

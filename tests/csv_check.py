@@ -31,7 +31,8 @@ header = ["title", "row", "target", "P (kbar)", "T (degC)", "Fe3+/FeTot", "log f
 buffers = ["FROSTQFM", "FROSTNNO", "IW", "MH", "WM", "QIF", "ONEILLQFM"]
 models = ["KC1991", "B2018", "ON2018"]
 assert rows[0] == header + [o + " mol %" for o in oxides] + ["Del" + b for b in buffers] + [
-    "log fO2 " + m for m in models], rows[0]
+    "log fO2 " + m for m in models] + ["Fe3+/FeTot " + m for m in models] + ["diagnostics"], rows[0]
+modelratios = slice(rows[0].index("Fe3+/FeTot " + models[0]), rows[0].index("diagnostics"))
 for index, row in enumerate(rows[1:], 1):
     assert len(row) == len(rows[0]), f"CSV row {index} has {len(row)} columns, the header {len(rows[0])}: {row[:3]}"
 
@@ -101,6 +102,10 @@ for title, block, start in zip(titles, records, blockstarts):
     assert abs(number(target[7]) - 0.5) < 1e-6, target
     assert abs(number(target[6]) - number(target[7]) - (logfo2 - dq)) < 1e-9, "the same QFM buffer"
     assert 0.001 <= number(target[5]) <= 0.999
+    # Each empirical model's ratio for the target on the target row alone.
+    assert all(0 <= number(v) <= 1 for v in target[modelratios]), target[modelratios]
+    assert all(v == "" for r in block if r is not target for v in r[modelratios])
+    assert len({r[-1] for r in block}) == 1, "the record's diagnostics on each of its rows"
 
 assert "Target QFM+0.5" in run.stdout
 print("csv ok:", len(rows) - 1, "rows")
@@ -116,7 +121,7 @@ rows = list(csv.reader((work / (hostile.stem + "_o.csv")).open(newline="", encod
 titles = ['=HYPERLINK("http://example.invalid/?x="&A1,"click")', "+1 at no pressure", "-2 nothing at all",
           "@SUM(A1) without FeO"]
 assert [r[0] for r in rows[1:]] == ["'" + t for t in titles for _ in range(12)], "formulas behind a quote"
-cells = [c for r in rows[1:] for c in r[3:]]
+cells = [c for r in rows[1:] for c in r[3:-1]]
 for c in cells:
     assert c in ("", "inf", "-inf") or math.isfinite(float(c)), c
 assert "" in cells and "inf" in cells, "the fixture holds values that are no number and infinite ones"

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "model/crosschecks.h"
 #include "run/runfile.h"
 #include "tests/testmelts.h"
 #include "tests/expectediron.h"
@@ -131,6 +132,15 @@ TEST(CsvExport, EachRowHasItsOwnIronAndTheTargetRowNamesItsTarget) {
         EXPECT_EQ(row[feomol].empty(), i != 1) << i;
         EXPECT_EQ(row[fe2o3mol].empty(), i != 1) << i;
         EXPECT_EQ(std::stod(row[simol]), results.own.molpct[SiO2]) << i;
+        // Each empirical model's own answer to the target, on the target row alone.
+        for (const quorvex::EmpiricalModel& m : quorvex::empiricalmodels()) {
+            const std::string& cell = row[column(header, "Fe3+/FeTot " + std::string(m.name))];
+            if (i == 2)
+                EXPECT_EQ(std::stod(cell), m.ratio(melt, quorvex::targetlogfo2(melt, target))) << m.name;
+            else
+                EXPECT_EQ(cell, "") << m.name << ' ' << i;
+        }
+        EXPECT_EQ(row.back(), "") << "a basalt the model suits has no diagnostics";
     }
 }
 

@@ -15,6 +15,7 @@
 #include "model/evaluate.h"
 #include "model/rootsearch.h"
 #include "model/targetsolver.h"
+#include "run/csvexport.h"
 #include "run/recordreader.h"
 #include "tests/testmelts.h"
 
@@ -81,6 +82,27 @@ TEST(OutOfRange, PantelleriteMeetsQfmAtThreeRatios) {
         EXPECT_NEAR(roots[i], near[i], 5e-4) << i;
         EXPECT_NEAR(evaluate(melt, roots[i]).delqfm, 0, 1e-9) << i;
     }
+}
+
+TEST(OutOfRange, PantelleriteCarriesItsDiagnosticsOnEachSpreadsheetRow) {
+    const Melt melt = pantellerite();
+    std::ostringstream out;
+    CsvExport csv(out);
+    csv.record(melt, evaluaterecord(melt));
+    std::istringstream lines(out.str());
+    std::string header, row;
+    std::getline(lines, header);
+    ASSERT_TRUE(header.ends_with(",diagnostics\r"));
+    int rows = 0;
+    for (; std::getline(lines, row); ++rows) {
+        // Quoted, for the messages hold commas; one cell of three messages.
+        const std::string cell = row.substr(row.find(",\"slL < 0"));
+        EXPECT_NE(cell.find("; slL activity 17.1 > 1 at the record's own Fe3+/FeTot; "), std::string::npos) << cell;
+        EXPECT_NE(cell.find("; log fO2 does not increase with Fe3+/FeTot: it stops increasing at "), std::string::npos)
+            << cell;
+        EXPECT_TRUE(cell.ends_with("\"\r")) << cell;
+    }
+    EXPECT_EQ(rows, 1 + static_cast<int>(tablerows));
 }
 
 TEST(OutOfRange, BasaltRaisesNone) {

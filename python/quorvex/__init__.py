@@ -46,16 +46,18 @@ def read(path):
 def compute(melts, ratios=None, *, jobs=None):
     """One row per melt and Fe3+/FeTot ratio: the melt's own ratio first, then
     each of `ratios` (the report's eleven table ratios when not given). The
-    columns are the spreadsheet export's; the index repeats the melt's label.
+    columns are the spreadsheet export's, ``diagnostics`` last (the melt's signs
+    that the model is out of its depth, "; " between them, empty for none); the
+    index repeats the melt's label.
     `jobs` threads compute (every core when None)."""
     titles, P, T, wt = _melts(melts)
     given = None if ratios is None else _ratios(ratios)
-    names, numbers = _core.compute(titles, P, T, wt, given, _jobs(jobs))
+    names, numbers, diagnostics = _core.compute(titles, P, T, wt, given, _jobs(jobs))
     permelt = 1 + len(TABLE_RATIOS if given is None else given)
     rows = np.repeat(np.arange(len(titles)), permelt)
     kinds = np.array(["own"] + ["table"] * (permelt - 1), dtype=object)
     text = {"title": _objects(titles)[rows], "row": np.tile(kinds, len(titles)),
-            "target": np.full(len(rows), "", dtype=object)}
+            "target": np.full(len(rows), "", dtype=object), "diagnostics": _objects(diagnostics)[rows]}
     return _frame(names, numbers, text, melts.index[rows])
 
 
@@ -75,6 +77,7 @@ def solve(melts, target, *, jobs=None):
         "row": np.full(len(rows), "target", dtype=object),
         "target": np.full(len(rows), result["target"], dtype=object),
         "message": _objects(result["message"]),
+        "diagnostics": _objects(result["diagnostics"]),
     }
     return _frame(result["names"], result["numbers"], text, melts.index[rows])
 

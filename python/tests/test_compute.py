@@ -15,7 +15,8 @@ COLUMNS = ["title", "row", "target", "P_kbar", "T_C", "Fe3_FeTot", "logfO2", "dQ
            "FeO_wtpct", "Fe2O3_wtpct"] + [
     f"{oxide}_molpct" for oxide in ["SiO2", "TiO2", "Al2O3", "Cr2O3", "Fe2O3", "FeO", "MnO", "MgO", "CaO", "Na2O", "K2O", "H2O"]
 ] + ["d" + b for b in ["FROSTQFM", "FROSTNNO", "IW", "MH", "WM", "QIF", "ONEILLQFM"]] + [
-    "logfO2_" + m for m in ["KC1991", "B2018", "ON2018"]]
+    "logfO2_" + m for m in ["KC1991", "B2018", "ON2018"]] + ["Fe3_FeTot_" + m for m in ["KC1991", "B2018", "ON2018"]] + [
+    "diagnostics"]
 
 
 @pytest.fixture(params=FIXTURES + ["generated"], ids=lambda f: getattr(f, "name", f))
@@ -94,7 +95,7 @@ def test_an_oxide_without_its_unit_is_named_in_a_warning():
 def test_an_empty_frame_gives_the_columns_and_their_types():
     results = quorvex.compute(quorvex.read(FIXTURES[0]).iloc[:0])
     assert list(results.columns) == COLUMNS and len(results) == 0
-    assert (results.dtypes[3:] == float).all() and (results.dtypes[:3] == object).all()
+    assert (results.dtypes[3:-1] == float).all() and (results.dtypes[[0, 1, 2, -1]] == object).all()
 
 
 def field(value, width, decimals):
@@ -130,7 +131,8 @@ def test_solve_is_the_batch_commands_target(fixture, target, runbatch):
     lines = []
     for _, s in solved.iterrows():
         if s["message"]:
-            assert np.isnan(s[COLUMNS[5:]].astype(float)).all()
+            # Only the empirical models, which span every ratio, may still meet it.
+            assert np.isnan(s[COLUMNS[5:COLUMNS.index("Fe3_FeTot_KC1991")]].astype(float)).all()
             lines.append(f"{'-':>10}  {s['message']}  {s['title']}")
         else:
             numbers = [field(s[name], 9, 3) for name in ["logfO2", "dQFM", "dNNO", "dCCO", "O_value"]]
@@ -161,3 +163,17 @@ def test_read_of_a_spreadsheet_with_a_bad_row_raises_naming_it(tmp_path):
     path.write_text("Sample,SiO2,FeO,MgO,P_kbar,T_C\na,50,9,7,1,1200\nb,50,nine,7,1,1200\n")
     with pytest.raises(ValueError, match="row 3, column 'FeO'"):
         quorvex.read(path)
+
+
+def test_a_melt_out_of_the_models_depth_carries_its_diagnostics(runbatch):
+    pantellerite = SOURCE / "tests" / "fixtures" / "pantellerite.txt"
+    done, copy = runbatch(pantellerite, "--csv", "--target", "qfm+0")
+    assert done.returncode == 0, done.stderr
+    export = readexport(copy.with_name(copy.stem + "_o.csv"))
+    melts = quorvex.read(copy)
+    computed, solved = quorvex.compute(melts), quorvex.solve(melts, "qfm+0")
+    assert len(solved) == 3, "QFM is met at three ratios"
+    assert_export(solved[COLUMNS], export[export["row"] == "target"])
+    for frame in (computed, solved):
+        assert set(frame["diagnostics"]) == set(export["diagnostics"])
+    assert export["diagnostics"].iloc[0].startswith("slL < 0: peralkaline melt")
