@@ -35,6 +35,28 @@ void BatchObserver::warning(const InputWarning& w) {
 
 void BatchObserver::target(const Melt&, const TargetSolution& solution) { solution_ = solution; }
 
+void BatchObserver::spreads(const Melt& melt, const quorvex::Spreads& s) {
+    if (csv_) csv_->nextspreads(s);
+    const std::pair<const char*, const quorvex::Spread*> rows[] = {
+        {"log fO2", &s.logfo2}, {"DelQFM", &s.delqfm}, {"DelNNO", &s.delnno},
+        {"DelCCO", &s.delcco},  {"O value", &s.ovalue}, {"Fe3+/FeTot", s.targetratio ? &*s.targetratio : nullptr}};
+    for (const auto& [name, q] : rows) {
+        if (!q) continue;
+        spreadrows_ += fieldtext(name, 10);
+        for (double v : {q->nominal, q->mean, q->sd, q->p16, q->p50, q->p84}) spreadrows_ += fieldreal(v, 9, 3);
+        spreadrows_ += fieldreal(s.clippedfraction(), 9, 3) + "  " + shown(melt.title) + '\n';
+    }
+}
+
+void BatchObserver::writespreads(std::ostream& out, const quorvex::MonteCarlo& settings) const {
+    if (spreadrows_.empty()) return;
+    out << "Uncertainty in " << inname_ << ": " << settings.draws << " draws, seed " << settings.seed
+        << "; p16 to p84 hold the central 68 %\n"
+        << fieldtext("quantity", 10) << fieldtext("nominal", 9) << fieldtext("mean", 9) << fieldtext("sd", 9)
+        << fieldtext("p16", 9) << fieldtext("p50", 9) << fieldtext("p84", 9) << fieldtext("clipped", 9) << "  title\n"
+        << spreadrows_;
+}
+
 void BatchObserver::record(const Melt& melt, const RecordResults& results) {
     if (!solution_) {
         if (csv_) csv_->record(melt, results);

@@ -22,7 +22,11 @@ public:
     void showmodels() { models_ = true; }
     void warning(const InputWarning& w) override;
     void target(const quorvex::Melt& melt, const quorvex::TargetSolution& solution) override;
+    void spreads(const quorvex::Melt& melt, const quorvex::Spreads& spreads) override;
     void record(const quorvex::Melt& melt, const quorvex::RecordResults& results) override;
+    // The table of spreads, when records were drawn within their uncertainties;
+    // after the run, so that it does not interleave with the target's table.
+    void writespreads(std::ostream& out, const quorvex::MonteCarlo& settings) const;
 
 private:
     void tablerow(const quorvex::Melt& melt, const quorvex::TargetSolution& solution);
@@ -36,6 +40,7 @@ private:
     CsvExport* csv_ = nullptr;
     std::optional<quorvex::Target> target_;
     std::optional<quorvex::TargetSolution> solution_;  // of the record about to be written
+    std::string spreadrows_;  // the table of spreads, a block of rows per record
     bool tablestarted_ = false;
     bool models_ = false;
 };

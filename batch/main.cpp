@@ -13,6 +13,7 @@
 #include "batch/clashes.h"
 #include "batch/progressline.h"
 #include "run/csvexport.h"
+#include "run/deviationtext.h"
 #include "run/reportfile.h"
 #include "run/runreport.h"
 #include "run/tablesource.h"
@@ -42,14 +43,16 @@ std::uint64_t filesize(const std::string& path) {
 class BatchRun : public BatchObserver {
 public:
     BatchRun(const std::string& path, const Options& options)
-        : BatchObserver(path, std::cerr, std::cout, options.run.target), wantcsv_(options.csv) {
+        : BatchObserver(path, std::cerr, std::cout, options.run.target),
+          wantcsv_(options.csv),
+          montecarlo_(options.run.montecarlo.has_value()) {
         if (options.models) showmodels();
     }
 
     void started(const std::string& reportpath) override {
         if (!wantcsv_) return;
         csvfile_.emplace(csvname(reportpath));
-        csv_.emplace(csvfile_->stream());
+        csv_.emplace(csvfile_->stream(), montecarlo_);
         exportto(&*csv_);
     }
 
@@ -67,6 +70,7 @@ public:
 
 private:
     bool wantcsv_;
+    bool montecarlo_;
     std::optional<OutputFile> csvfile_;
     std::optional<CsvExport> csv_;
 };
@@ -90,6 +94,7 @@ bool runone(const std::string& path, const Options& options) {
             ~Cleared() { line.finish(); }
         } cleared{progress};
         std::cout << runreport(path, &run, settings) << '\n';
+        if (settings.montecarlo) run.writespreads(std::cout, *settings.montecarlo);
         run.finish();
         std::cout.flush();
         return true;
@@ -173,6 +178,36 @@ int main(int argc, char* argv[]) {
                    "Fe3+/FeTot, 0 to 1, that divides a spreadsheet's total iron in rows that give no ratio.")
         ->type_name("RATIO")
         ->check(CLI::Range(0.0, 1.0));
+    long draws = 0;
+    quorvex::MonteCarlo montecarlo;
+    app.add_option("--mc", draws,
+                   "Draw each record N times within its uncertainties and give the spread of its results (a table "
+                   "on standard output, columns in the spreadsheet); the report is unchanged.")
+        ->type_name("N")
+        ->check(CLI::Range(1L, 100000000L));
+    app.add_option("--seed", montecarlo.seed, "Seed of the draws (default 0): the same seed, the same numbers.")
+        ->type_name("S");
+    const std::pair<const char*, quorvex::Deviation*> deviations[] = {
+        {"--sd-oxides", &montecarlo.oxides}, {"--sd-fe3", &montecarlo.fe3}, {"--sd-p", &montecarlo.P},
+        {"--sd-t", &montecarlo.T}};
+    const char* const deviationhelp[] = {
+        "One standard deviation of each oxide and of total iron, wt % or relative as 2% (default 2%).",
+        "Of Fe3+/FeTot, absolute (default 0.02).", "Of the pressure, kbar or relative as 10% (default 10%).",
+        "Of the temperature, °C or relative as 1% (default 10)."};
+    for (std::size_t i = 0; i < std::size(deviations); ++i) {
+        quorvex::Deviation* d = deviations[i].second;
+        app.add_option_function<std::string>(
+               deviations[i].first,
+               [d, name = deviations[i].first](const std::string& text) {
+                   const std::optional<quorvex::Deviation> parsed = parsedeviation(text);
+                   if (!parsed)
+                       throw CLI::ValidationError(name, "\"" + text + "\" is no uncertainty: give a number not below 0, "
+                                                        "with % for a relative one");
+                   *d = *parsed;
+               },
+               deviationhelp[i])
+            ->type_name("SD");
+    }
     app.add_flag("--to-composition", options.tocomposition,
                  "Write each spreadsheet as the equivalent composition file on standard output; no report.");
     app.add_option("FILE", files,
@@ -196,6 +231,18 @@ int main(int argc, char* argv[]) {
             std::cerr << "quorvex-batch: " << notatarget(targettext) << "\nTry 'quorvex-batch --help'.\n";
             return 2;
         }
+    }
+
+    if (draws > 0) {
+        montecarlo.draws = draws;
+        options.run.montecarlo = montecarlo;
+    } else {
+        for (const char* name : {"--seed", "--sd-oxides", "--sd-fe3", "--sd-p", "--sd-t"})
+            if (app.count(name)) {
+                std::cerr << "quorvex-batch: " << name << " sets the draws of --mc N, which was not given\nTry "
+                          << "'quorvex-batch --help'.\n";
+                return 2;
+            }
     }
 
     if (files.empty()) {

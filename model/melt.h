@@ -5,6 +5,7 @@
 
 #include "common/onebased.h"
 #include "model/constants.h"
+#include "model/deviation.h"
 
 namespace quorvex {
 
@@ -26,6 +27,7 @@ struct Melt {
     double ownratio = 0;   // Fe3+/FeTot of the melt as analysed
     double feotot = 0;     // all its iron as FeO, wt %
     Origin origin;
+    Deviations deviations;  // the analysis' own uncertainties, where its source gives them
 };
 
 // The only way a Melt is made: from the oxides as read (wt %, none negative),

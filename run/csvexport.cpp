@@ -58,13 +58,35 @@ std::string csvname(const std::string& reportpath) {
     return base + ".csv";
 }
 
-CsvExport::CsvExport(std::ostream& out) : out_(out) {
+namespace {
+
+// The quantities whose spreads the export gives, in its order.
+const char* const spreadnames[] = {"log fO2", "DelQFM", "DelNNO", "DelCCO", "O value", "Fe3+/FeTot target"};
+const char* const spreadstats[] = {"mean", "sd", "p16", "p50", "p84"};
+
+}  // namespace
+
+CsvExport::CsvExport(std::ostream& out, bool spreads) : out_(out), withspreads_(spreads) {
     out_ << "title,row,target,P (kbar),T (degC),Fe3+/FeTot,log fO2,DelQFM,DelNNO,DelCCO,O value,FeO wt %,Fe2O3 wt %";
     for (int i = 1; i <= oxidecount; ++i) out_ << ',' << oxidetable[i].name << " mol %";
     for (const quorvex::BufferInfo& b : quorvex::buffers()) out_ << ",Del" << quorvex::bufferlabel(b.buffer);
     for (const quorvex::EmpiricalModel& m : quorvex::empiricalmodels()) out_ << ",log fO2 " << m.name;
     for (const quorvex::EmpiricalModel& m : quorvex::empiricalmodels()) out_ << ",Fe3+/FeTot " << m.name;
-    out_ << ",diagnostics\r\n";
+    out_ << ",diagnostics";
+    if (withspreads_) {
+        for (const char* name : spreadnames)
+            for (const char* stat : spreadstats) out_ << ',' << name << ' ' << stat;
+        out_ << ",draws,clipped fraction";
+    }
+    out_ << "\r\n";
+}
+
+void CsvExport::spreadcells(const quorvex::Spreads& s) {
+    const quorvex::Spread nothing{.mean = NAN, .sd = NAN, .p16 = NAN, .p50 = NAN, .p84 = NAN};
+    for (const quorvex::Spread& q :
+         {s.logfo2, s.delqfm, s.delnno, s.delcco, s.ovalue, s.targetratio.value_or(nothing)})
+        for (double v : {q.mean, q.sd, q.p16, q.p50, q.p84}) out_ << ',' << shortest(v);
+    out_ << ',' << s.draws << ',' << shortest(s.clippedfraction());
 }
 
 std::string CsvExport::titlecell(const std::string& title) {
@@ -94,7 +116,14 @@ void CsvExport::row(const std::string& title, Row kind, const quorvex::Target* t
         out_ << ',';
         if (kind == Row::target) out_ << shortest(m.ratio(melt, quorvex::targetlogfo2(melt, *target)));
     }
-    out_ << ',' << diagnostics << "\r\n";
+    out_ << ',' << diagnostics;
+    if (withspreads_) {
+        if (kind == Row::own && spreads_)
+            spreadcells(*spreads_);
+        else
+            out_ << std::string(std::size(spreadnames) * std::size(spreadstats) + 2, ',');
+    }
+    out_ << "\r\n";
 }
 
 void CsvExport::rows(const Melt& melt, const RecordResults& results, const quorvex::Target* target,
@@ -104,6 +133,7 @@ void CsvExport::rows(const Melt& melt, const RecordResults& results, const quorv
     row(title, Row::own, target, melt, results.own, diagnostics);
     for (const Result& r : solved) row(title, Row::target, target, melt, r, diagnostics);
     for (const Result& r : results.table) row(title, Row::table, target, melt, r, diagnostics);
+    spreads_.reset();
 }
 
 void CsvExport::record(const Melt& melt, const RecordResults& results) { rows(melt, results, nullptr, {}); }

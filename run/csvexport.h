@@ -3,16 +3,19 @@
 // ratio, every ratio solved for a target when there is one, then the eleven
 // table ratios). Beside the model: the offsets from the published buffers, the
 // empirical models' log fO2 at the row's ratio and, on target rows, the ratio
-// at which each of them meets the target; last, the record's diagnostics on
-// every one of its rows. RFC 4180 quoting, numbers in the shortest form that reads back
+// at which each of them meets the target; then the record's diagnostics on
+// every one of its rows, and, when the run draws records within their
+// uncertainties, the spreads on its own row. RFC 4180 quoting, numbers in the shortest form that reads back
 // to the same double, a value that is no number as an empty cell and infinite
 // ones as inf and -inf. The window and the batch command write it alike.
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "model/buffers.h"
 #include "model/evaluate.h"
+#include "model/montecarlo.h"
 #include "model/targetsolver.h"
 
 class CsvExport {
@@ -21,7 +24,11 @@ public:
     // repeats them on every row; the report keeps them whole.
     static constexpr std::size_t longesttitle = 1000;
 
-    explicit CsvExport(std::ostream& out);  // writes the header row
+    // Writes the header row; with `spreads`, columns for the spreads of each
+    // record drawn within its uncertainties follow, filled on its own row.
+    explicit CsvExport(std::ostream& out, bool spreads = false);
+    // The spreads of the record exported next.
+    void nextspreads(const quorvex::Spreads& spreads) { spreads_ = spreads; }
     // A record's rows: its own ratio and the table ratios.
     void record(const quorvex::Melt& melt, const quorvex::RecordResults& results);
     // The same with a row at each ratio solved for `target`.
@@ -38,8 +45,12 @@ private:
              const quorvex::Result& r, const std::string& diagnostics);
     std::string titlecell(const std::string& title);
 
+    void spreadcells(const quorvex::Spreads& s);
+
     std::ostream& out_;
     long cuttitles_ = 0;
+    bool withspreads_;
+    std::optional<quorvex::Spreads> spreads_;
 };
 
 // The spreadsheet of these melts, the same bytes as the export written beside

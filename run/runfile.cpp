@@ -20,6 +20,7 @@ struct Item {
     std::exception_ptr failure;  // the reading failure that ends the run here
     quorvex::RecordResults results;
     std::optional<quorvex::TargetSolution> target;
+    std::optional<quorvex::Spreads> spreads;
 };
 
 class Run {
@@ -47,6 +48,10 @@ public:
         if (!item.melt) return;
         item.results = quorvex::evaluaterecord(*item.melt);
         if (settings_.target) item.target = quorvex::solvetarget(*item.melt, *settings_.target);
+        if (settings_.montecarlo)
+            item.spreads = quorvex::montecarlo(*item.melt, item.results.own, *settings_.montecarlo,
+                                               settings_.target ? &*settings_.target : nullptr,
+                                               item.target ? &*item.target : nullptr);
     }
 
     // Writes the record and tells the observer; raises the reading failure it carries.
@@ -61,6 +66,7 @@ public:
         writerecord(out_, *item.melt, item.results);
         if (observer_) {
             if (item.target) observer_->target(*item.melt, *item.target);
+            if (item.spreads) observer_->spreads(*item.melt, *item.spreads);
             observer_->record(*item.melt, item.results);
         }
         ++written_;
@@ -99,9 +105,14 @@ void runfile(std::istream& in, const std::string& inname, std::ostream& out, Run
 void runfile(MeltSource& source, std::ostream& out, RunObserver* observer, const RunSettings& settings) {
     Run run(source, out, observer, settings);
     if (settings.jobs <= 1) {
+        // One thread: a record's draws too stay on it.
+        tbb::task_arena one(1);
         for (;;) {
             const std::shared_ptr<Item> item = run.read();
-            run.evaluate(*item);
+            if (settings.montecarlo)
+                one.execute([&] { run.evaluate(*item); });
+            else
+                run.evaluate(*item);
             run.write(*item);
             if (ends(*item)) return;
         }

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "model/montecarlo.h"
 #include "model/targetsolver.h"
 #include "run/meltsource.h"
 #include "run/runobserver.h"
@@ -25,6 +26,9 @@ struct RunSettings {
     const std::atomic<bool>* cancel = nullptr;
     // How a spreadsheet given as input is read.
     TableSettings table;
+    // When given, every record is drawn within its uncertainties and the
+    // observer hears of the spreads; the report stays as it is.
+    std::optional<quorvex::MonteCarlo> montecarlo = {};
 };
 
 // Records evaluated at once per thread: enough to keep every thread busy,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/evaluate.h"
+#include "model/montecarlo.h"
 #include "model/targetsolver.h"
 #include "run/inputwarnings.h"
 
@@ -21,6 +22,8 @@ public:
     virtual void warning(const InputWarning&) {}
     // When the run solves a target fO2: the record's solution, just before record().
     virtual void target(const quorvex::Melt&, const quorvex::TargetSolution&) {}
+    // When the run draws records within their uncertainties: the record's spreads, just before record().
+    virtual void spreads(const quorvex::Melt&, const quorvex::Spreads&) {}
     // After a record's part of the report is written.
     virtual void record(const quorvex::Melt&, const quorvex::RecordResults&) {}
 };

@@ -1,0 +1,171 @@
+#include "model/montecarlo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <random>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include "model/iron.h"
+#include "model/oxides.h"
+
+namespace quorvex {
+
+namespace {
+
+// Each draw has a stream of its own: a 64-bit Mersenne twister seeded through
+// std::seed_seq with the seed, the record and the draw (each as two 32-bit
+// halves), so that a draw does not depend on which thread makes it or when.
+class DrawStream {
+public:
+    DrawStream(std::uint64_t seed, long record, long draw) {
+        const auto r = static_cast<std::uint64_t>(record), d = static_cast<std::uint64_t>(draw);
+        std::seed_seq seeds{seed & 0xffffffffu, seed >> 32, r & 0xffffffffu, r >> 32, d & 0xffffffffu, d >> 32};
+        engine_.seed(seeds);
+    }
+
+    // A standard normal by Box-Muller from two uniforms in (0, 1], written out
+    // rather than std::normal_distribution, whose algorithm is the library's.
+    double normal() {
+        const double u1 = uniform(), u2 = uniform();
+        return std::sqrt(-2 * std::log(u1)) * std::cos(2 * std::numbers::pi * u2);
+    }
+
+private:
+    // 53 random bits, in (0, 1].
+    double uniform() { return static_cast<double>((engine_() >> 11) + 1) * 0x1p-53; }
+
+    std::mt19937_64 engine_;
+};
+
+// x with noise of deviation d; clipping below at 0 when `positive`.
+double drawn(double x, const Deviation& d, double z, bool positive, bool& clipped) {
+    const double sd = d.of(x);
+    if (sd == 0) return x;  // unchanged to the bit
+    const double v = x + sd * z;
+    if (positive && v < 0) {
+        clipped = true;
+        return 0;
+    }
+    return v;
+}
+
+// Summed as offsets from the first value: values all alike give it exactly,
+// and the sum of large equal parts loses nothing.
+double mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x - v.front();
+    return v.front() + sum / static_cast<double>(v.size());
+}
+
+// The q-quantile of sorted values, linear between the order statistics.
+double quantile(const std::vector<double>& sorted, double q) {
+    const double at = q * static_cast<double>(sorted.size() - 1);
+    const auto below = static_cast<std::size_t>(std::floor(at));
+    const std::size_t above = std::min(below + 1, sorted.size() - 1);
+    const double frac = at - static_cast<double>(below);
+    // Equal neighbours give their value exactly.
+    if (sorted[below] == sorted[above]) return sorted[below];
+    return sorted[below] + (sorted[above] - sorted[below]) * frac;
+}
+
+}  // namespace
+
+Draw drawmelt(const Melt& melt, const MonteCarlo& settings, long record, long draw) {
+    DrawStream stream(settings.seed, record, draw);
+    double z[oxidecount + 1];
+    for (int i = 1; i <= oxidecount; ++i) z[i] = stream.normal();
+    const double zfeotot = stream.normal(), zfe3 = stream.normal(), zP = stream.normal(), zT = stream.normal();
+
+    const Deviations& own = melt.deviations;
+    Draw d{melt, melt.ownratio, false};
+    bool oxideschanged = false;
+    OxideValues wt = melt.oxidewt;
+    for (int i = 1; i <= oxidecount; ++i) {
+        if (i == FeO || i == Fe2O3) continue;
+        wt[i] = drawn(wt[i], own.oxides[i].value_or(settings.oxides), z[i], true, d.clipped);
+        oxideschanged |= wt[i] != melt.oxidewt[i];
+    }
+    // Iron as analysed apart: its total, and how much of it is ferric.
+    const double feotot = drawn(melt.feotot, own.feotot.value_or(settings.oxides), zfeotot, true, d.clipped);
+    const Deviation fe3 = own.fe3.value_or(settings.fe3);
+    if (fe3.of(melt.ownratio) != 0) {
+        const double r = melt.ownratio + fe3.of(melt.ownratio) * zfe3;
+        d.ratio = std::clamp(r, 0.0, 1.0);
+        d.clipped |= d.ratio != r;
+    }
+    if (oxideschanged || feotot != melt.feotot || d.ratio != melt.ownratio) {
+        wt[FeO] = feoatratio(feotot, d.ratio);
+        wt[Fe2O3] = fe2o3atratio(feotot, d.ratio);
+        d.melt = makemelt(melt.title, melt.P, melt.T - celsiustokelvin, wt, melt.origin);
+        d.melt.deviations = melt.deviations;
+    }
+    d.melt.P = drawn(melt.P, own.P.value_or(settings.P), zP, true, d.clipped);
+    d.melt.T = drawn(melt.T, own.T.value_or(settings.T), zT, false, d.clipped);
+    return d;
+}
+
+Spread spreadof(double nominal, std::vector<double> values) {
+    Spread s;
+    s.nominal = nominal;
+    std::erase_if(values, [](double v) { return std::isnan(v); });
+    s.count = static_cast<long>(values.size());
+    if (values.empty()) {
+        s.mean = s.sd = s.p16 = s.p50 = s.p84 = std::numeric_limits<double>::quiet_NaN();
+        return s;
+    }
+    s.mean = mean(values);
+    double squares = 0;
+    for (double v : values) squares += (v - s.mean) * (v - s.mean);
+    s.sd = values.size() > 1 ? std::sqrt(squares / static_cast<double>(values.size() - 1)) : 0;
+    std::sort(values.begin(), values.end());
+    s.p16 = quantile(values, 0.16);
+    s.p50 = quantile(values, 0.50);
+    s.p84 = quantile(values, 0.84);
+    return s;
+}
+
+Spreads montecarlo(const Melt& melt, const Result& nominal, const MonteCarlo& settings, const Target* target,
+                   const TargetSolution* solution) {
+    const std::size_t n = static_cast<std::size_t>(std::max(0L, settings.draws));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> logfo2(n), qfm(n), nno(n), cco(n), ovalue(n), ratio(n, nan);
+    std::vector<char> clipped(n);
+    const double nominalroot = solution && !solution->roots.empty() ? solution->roots.front().ratio : nan;
+    // Draws on every thread of the arena the caller runs in; each writes its own slots.
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 8), [&](const tbb::blocked_range<std::size_t>& range) {
+        for (std::size_t k = range.begin(); k != range.end(); ++k) {
+            const Draw d = drawmelt(melt, settings, melt.origin.record, static_cast<long>(k));
+            clipped[k] = d.clipped;
+            const Result r = evaluate(d.melt, d.ratio);
+            logfo2[k] = r.logfo2;
+            qfm[k] = r.delqfm;
+            nno[k] = r.delnno;
+            cco[k] = r.delcco;
+            ovalue[k] = static_cast<double>(r.ovalue);
+            if (!target) continue;
+            const TargetSolution found = solvetarget(d.melt, *target);
+            if (found.roots.empty()) continue;
+            // Of several roots, the one on the nominal root's branch.
+            const Result* nearest = &found.roots.front();
+            for (const Result& root : found.roots)
+                if (std::abs(root.ratio - nominalroot) < std::abs(nearest->ratio - nominalroot)) nearest = &root;
+            ratio[k] = nearest->ratio;
+        }
+    });
+    Spreads s;
+    s.draws = static_cast<long>(n);
+    s.clipped = std::count(clipped.begin(), clipped.end(), 1);
+    s.logfo2 = spreadof(nominal.logfo2, std::move(logfo2));
+    s.delqfm = spreadof(nominal.delqfm, std::move(qfm));
+    s.delnno = spreadof(nominal.delnno, std::move(nno));
+    s.delcco = spreadof(nominal.delcco, std::move(cco));
+    s.ovalue = spreadof(static_cast<double>(nominal.ovalue), std::move(ovalue));
+    if (target) s.targetratio = spreadof(nominalroot, std::move(ratio));
+    return s;
+}
+
+}  // namespace quorvex
