@@ -25,6 +25,7 @@ struct Deviations {
     std::optional<Deviation> fe3;     // Fe3+/FeTot, absolute
     std::optional<Deviation> P;       // kbar
     std::optional<Deviation> T;       // K (or °C: the same steps)
+    bool operator==(const Deviations&) const = default;
 };
 
 }  // namespace quorvex

@@ -15,6 +15,7 @@ struct RecordValues {
     double celsius = 0;  // °C
     quorvex::OxideValues wt;
     quorvex::Origin origin;
+    quorvex::Deviations deviations = {};  // the record's own uncertainties, where its source gives them
 };
 
 class MeltSource {

@@ -43,6 +43,7 @@ std::optional<RecordValues> TableSource::nextvalues() {
     v.celsius = *record.T;
     for (int k = 1; k <= oxidecount; ++k) v.wt[k] = record.oxidewt[k];
     v.origin = {path_, record.row, static_cast<long>(next_)};
+    v.deviations = record.deviations;
     return v;
 }
 

@@ -199,9 +199,14 @@ HeaderMap mapheaders(const Table& table) {
     for (std::size_t i = 0; i < width; ++i)
         for (std::size_t j = i + 1; j < width; ++j) {
             const ColumnMeaning &a = map.columns[i], &b = map.columns[j];
-            if (a.quantity != Quantity::none && a.quantity == b.quantity && a.oxide == b.oxide && a.spread == b.spread)
+            if (a.quantity == Quantity::none || a.quantity != b.quantity || a.oxide != b.oxide) continue;
+            if (a.spread == b.spread)
                 throw TableError("columns " + quoted(map.headers[i]) + " and " + quoted(map.headers[j]) +
                                  " both give " + describe({a.quantity, a.oxide, Unit::none, a.spread}));
+            // One uncertainty per quantity: which of the two was meant is not for the program to guess.
+            if (a.spread != Spread::none && b.spread != Spread::none)
+                throw TableError("columns " + quoted(map.headers[i]) + " and " + quoted(map.headers[j]) +
+                                 " give an absolute and a relative uncertainty of the same quantity: keep one");
         }
 
     if (std::none_of(map.columns.begin(), map.columns.end(), [](const ColumnMeaning& m) {

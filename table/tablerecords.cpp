@@ -129,6 +129,42 @@ void readiron(RowReader& in, const IronColumns& c, const TableOptions& options, 
     record.oxidewt[Fe2O3] = in.finite(oxidevalue(split.fe2o3), column);
 }
 
+// The row's uncertainties, by what their columns are of.
+void readdeviations(RowReader& in, const HeaderMap& map, TableRecord& record) {
+    quorvex::Deviations& d = record.deviations;
+    for (std::size_t column = 0; column < map.columns.size(); ++column) {
+        const ColumnMeaning& m = map.columns[column];
+        if (m.spread == Spread::none) continue;
+        const int at = static_cast<int>(column);
+        const std::optional<double> value = in.read(at);
+        if (!value) continue;
+        if (*value < 0) {
+            in.fail(at, "an uncertainty cannot be negative");
+            continue;
+        }
+        const bool relative = m.spread == Spread::relative;
+        const quorvex::Deviation given{*value, relative};
+        switch (m.quantity) {
+            case Quantity::oxide:
+                if (m.oxide == FeO)
+                    d.feotot = given;
+                else if (m.oxide != Fe2O3)
+                    d.oxides[m.oxide] = given;
+                break;
+            case Quantity::feototal: d.feotot = given; break;
+            case Quantity::fe2o3total:
+                d.feotot = relative ? given : quorvex::Deviation{static_cast<double>(*value / fe2o3perfeo), false};
+                break;
+            case Quantity::ferricratio: d.fe3 = given; break;
+            case Quantity::pressure:
+                d.P = relative ? given : quorvex::Deviation{convertunit(*value, m.unit == Unit::none ? Unit::kbar : m.unit), false};
+                break;
+            case Quantity::temperature: d.T = given; break;
+            default: break;
+        }
+    }
+}
+
 }  // namespace
 
 TableRecords readrecords(const Table& table, const HeaderMap& map, const TableOptions& options) {
@@ -152,6 +188,7 @@ TableRecords readrecords(const Table& table, const HeaderMap& map, const TableOp
         readiron(in, iron, options, record);
         record.P = condition(in, pressure, pressureunit, options.pressure);
         record.T = condition(in, temperature, temperatureunit, options.temperature);
+        readdeviations(in, map, record);
 
         auto& kept = in.errors.empty() ? read.warnings : read.errors;
         auto& messages = in.errors.empty() ? in.warnings : in.errors;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/constants.h"
+#include "model/deviation.h"
 #include "table/headers.h"
 #include "table/table.h"
 
@@ -18,6 +19,8 @@ struct TableRecord {
     // wt % by oxide index 1..12, as given (not normalised), each the value a
     // composition file gives to its text (oxidevalue).
     std::array<double, oxidecount + 1> oxidewt{};
+    // The row's own uncertainties, from its _sd, _err, _1sd and _rsd columns.
+    quorvex::Deviations deviations;
 };
 
 struct TableOptions {
@@ -51,7 +54,11 @@ struct TableRecords {
 // kept as a composition file gives them (conditionvalue). Text that is no
 // number in any of these columns, or a ratio outside 0 to 1, skips the row
 // with an error naming row, column and text; the other rows go on.
-// Uncertainty and ignored columns are not read.
+// Uncertainty columns give the row's deviations, a missing cell none: an
+// oxide's its oxide's, FeO's and total iron's (Fe2O3T's as FeO) that of total
+// iron, the ratio's, the pressure's (in kbar) and the temperature's (a step in
+// K is one in °C); Fe2O3's is not used, iron being drawn as its total and its
+// ratio. A negative uncertainty skips the row. Ignored columns are not read.
 TableRecords readrecords(const Table& table, const HeaderMap& map, const TableOptions& options = {});
 
 // Records still without pressure or temperature leave the records as errors.

@@ -390,7 +390,8 @@ TEST_F(Batch, TheHelpListsTheOptionsThatWork) {
         listed.insert((*m)[1]);
     EXPECT_EQ(listed, (std::set<std::string>{"-h", "--help", "--version", "--csv", "--target", "--jobs", "-j",
                                              "--progress", "--models", "--sheet", "--pressure", "--temperature",
-                                             "--fe3", "--to-composition"}))
+                                             "--fe3", "--to-composition", "--mc", "--seed", "--sd-oxides",
+                                             "--sd-fe3", "--sd-p", "--sd-t"}))
         << help.out;
 }
 
@@ -447,24 +448,62 @@ TEST_F(Batch, AnyNumberOfJobsWritesTheSameBytes) {
     records += "zeros\n5 1250 0 0 0 0 0 0 0 0 0 0\nno numbers\n-1 1250 50 1 15 8 1\n";
     const std::string broken = records + "broken\n5 1250 50 x7\n*\n";
     const std::string whole = records + "*\n";
-    std::string seen[2];
-    for (int jobs : {1, 2}) {
-        const std::string dir = "jobs" + std::to_string(jobs) + "/";
-        fs::create_directories(this->dir / dir);
-        write(dir + "whole.txt", whole);
-        write(dir + "broken.txt", broken);
-        const Outcome o = batch("--jobs " + std::to_string(jobs) + " --csv --target qfm+0.5 " +
-                                (this->dir / dir / "whole.txt").string() + " " + (this->dir / dir / "broken.txt").string());
-        EXPECT_EQ(o.status, 1) << jobs;
-        auto unplaced = [&](std::string text) {
-            for (std::size_t p; (p = text.find(dir)) != std::string::npos;) text.erase(p, dir.size());
-            return text;
-        };
-        seen[jobs - 1] = unplaced(o.out) + unplaced(o.err) + slurp(this->dir / dir / "whole_o.txt") +
-                         slurp(this->dir / dir / "whole_o.csv");
-        EXPECT_FALSE(fs::exists(this->dir / dir / "broken_o.txt")) << "a failed run leaves no report";
+    for (const std::string options : {"--csv --target qfm+0.5", "--csv --target qfm+0.5 --mc 12 --seed 5"}) {
+        std::string seen[2];
+        for (int jobs : {1, 2}) {
+            const std::string dir = "jobs" + std::to_string(jobs) + "/";
+            fs::create_directories(this->dir / dir);
+            write(dir + "whole.txt", whole);
+            write(dir + "broken.txt", broken);
+            const Outcome o = batch("--jobs " + std::to_string(jobs) + " " + options + " " +
+                                    (this->dir / dir / "whole.txt").string() + " " +
+                                    (this->dir / dir / "broken.txt").string());
+            EXPECT_EQ(o.status, 1) << jobs;
+            auto unplaced = [&](std::string text) {
+                for (std::size_t p; (p = text.find(dir)) != std::string::npos;) text.erase(p, dir.size());
+                return text;
+            };
+            seen[jobs - 1] = unplaced(o.out) + unplaced(o.err) + slurp(this->dir / dir / "whole_o.txt") +
+                             slurp(this->dir / dir / "whole_o.csv");
+            EXPECT_FALSE(fs::exists(this->dir / dir / "broken_o.txt")) << "a failed run leaves no report";
+        }
+        EXPECT_EQ(seen[0], seen[1]) << options;
     }
-    EXPECT_EQ(seen[0], seen[1]);
+}
+
+// The spread of each record drawn within its uncertainties: a table after
+// the report's path, columns in the spreadsheet, the report untouched.
+TEST_F(Batch, UncertaintyByDrawingEachRecord) {
+    write("a.txt", good);
+    batch("a.txt", in(dir));
+    const std::string report = slurp(dir / "a_o.txt");
+    const Outcome o = batch("--mc 30 --seed 1 --sd-t 1% --csv a.txt", in(dir));
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(slurp(dir / "a_o.txt"), report);
+    EXPECT_NE(o.out.find("a_o.txt\nUncertainty in a.txt: 30 draws, seed 1; p16 to p84 hold the central 68 %\n"
+                         "  quantity  nominal     mean       sd      p16      p50      p84  clipped  title\n"
+                         "   log fO2 "),
+              std::string::npos)
+        << o.out;
+    const std::string csv = slurp(dir / "a_o.csv");
+    EXPECT_NE(csv.find(",diagnostics,log fO2 mean,log fO2 sd,log fO2 p16,log fO2 p50,log fO2 p84,DelQFM mean"),
+              std::string::npos);
+    EXPECT_NE(csv.find(",30,0\r\n"), std::string::npos) << "draws and clipped fraction on the own row";
+
+    const struct {
+        std::string options, message;
+    } refused[] = {
+        {"--seed 3 a.txt", "--seed sets the draws of --mc N, which was not given"},
+        {"--sd-fe3 0.01 a.txt", "--sd-fe3 sets the draws of --mc N"},
+        {"--mc 5 --sd-oxides -1 a.txt", "\"-1\" is no uncertainty"},
+        {"--mc 5 --sd-p 10%% a.txt", "\"10%%\" is no uncertainty"},
+        {"--mc 0 a.txt", "--mc"},
+    };
+    for (const auto& c : refused) {
+        const Outcome r = batch(c.options, in(dir));
+        EXPECT_EQ(r.status, 2) << c.options;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.options << ": " << r.err;
+    }
 }
 
 TEST_F(Batch, ProgressOnRequest) {

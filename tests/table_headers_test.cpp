@@ -97,6 +97,7 @@ TEST(Headers, RefusedWithWhatAHeaderNeeds) {
         {"SiO2,P_kbar,P_MPa\n", "columns 'P_kbar' and 'P_MPa' both give pressure"},
         {"SiO2,FeOT,FeO*\n", "columns 'FeOT' and 'FeO*' both give total iron as FeO"},
         {"SiO2,SiO2_sd,SiO2_err\n", "columns 'SiO2_sd' and 'SiO2_err' both give SiO2 uncertainty, absolute"},
+        {"SiO2,FeO,FeO_rsd,FeO_1sd\n", "columns 'FeO_rsd' and 'FeO_1sd' give an absolute and a relative uncertainty of the same quantity"},
     };
     for (const auto& c : cases) {
         try {

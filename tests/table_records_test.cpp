@@ -233,11 +233,45 @@ TEST(TableRecords, OxidesInOxideOrderAndRowNumbers) {
     for (int k = 1; k <= oxidecount; ++k) EXPECT_EQ(read.records[0].oxidewt[k], k) << k;
 }
 
-TEST(TableRecords, UncertaintiesAndIgnoredColumnsAreNotRead) {
-    const TableRecords read = readtext("SiO2,SiO2_sd,LOI\n50,abc,xyz\n");
+TEST(TableRecords, IgnoredColumnsAreNotRead) {
+    const TableRecords read = readtext("SiO2,LOI\n50,xyz\n");
     EXPECT_TRUE(read.errors.empty());
     EXPECT_TRUE(read.warnings.empty());
     EXPECT_EQ(read.records.size(), 1u);
+}
+
+// A row's own uncertainties, each under what it is of; a missing cell gives none.
+TEST(TableRecords, UncertaintiesAreTheRowsOwn) {
+    const TableRecords read = readtext(
+        "SiO2,SiO2_rsd,MgO,MgO_sd,FeOT,FeOT_err,Fe3FeT,Fe3FeT_1sd,P_MPa,P_MPa_sd,T_K,T_K_sd\n"
+        "50,2,8,0.3,9,0.4,0.2,0.02,500,50,1473,15\n"
+        "50,,8,,9,,0.2,,500,,1473,\n");
+    ASSERT_EQ(read.records.size(), 2u) << (read.errors.empty() ? "" : read.errors[0].text);
+    const quorvex::Deviations& d = read.records[0].deviations;
+    EXPECT_EQ(d.oxides[SiO2], (quorvex::Deviation{2, true}));
+    EXPECT_EQ(d.oxides[MgO], (quorvex::Deviation{0.3, false}));
+    EXPECT_EQ(d.feotot, (quorvex::Deviation{0.4, false}));
+    EXPECT_EQ(d.fe3, (quorvex::Deviation{0.02, false}));
+    EXPECT_EQ(d.P, (quorvex::Deviation{0.5, false})) << "50 MPa in kbar";
+    EXPECT_EQ(d.T, (quorvex::Deviation{15, false})) << "a step in K is one in degrees C";
+    EXPECT_EQ(read.records[1].deviations, quorvex::Deviations{});
+
+    const TableRecords ferric = readtext("SiO2,Fe2O3T,Fe2O3T_sd,Fe3FeT\n50,10,1.11114,0.2\n");
+    ASSERT_EQ(ferric.records.size(), 1u);
+    EXPECT_NEAR(ferric.records[0].deviations.feotot->value, 1, 1e-15) << "total iron's, as FeO";
+
+    const struct {
+        std::string text, error;
+    } refused[] = {
+        {"SiO2,SiO2_sd\n50,abc\n", "column 'SiO2_sd': 'abc' is no number"},
+        {"SiO2,SiO2_sd\n50,-1\n", "column 'SiO2_sd': an uncertainty cannot be negative"},
+    };
+    for (const auto& c : refused) {
+        const TableRecords bad = readtext(c.text);
+        EXPECT_TRUE(bad.records.empty()) << c.text;
+        ASSERT_FALSE(bad.errors.empty()) << c.text;
+        EXPECT_NE(bad.errors[0].text.find(c.error), std::string::npos) << bad.errors[0].text;
+    }
 }
 
 }  // namespace
