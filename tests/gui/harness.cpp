@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "shell/targetpanel.h"
+
 const QByteArray goodcomposition =
     "SiO2, TiO2, Al2O3, FeO, Fe2O3, MgO, CaO, Na2O, K2O, H2O\n"
     "MORB glass 1\n"
@@ -80,13 +82,9 @@ QXYSeries* Harness::series(const char* name) const {
     return nullptr;
 }
 
-void Harness::settarget(quorvex::TargetKind kind, double value) {
-    auto* kindbox = part<QComboBox>("TargetKind");
-    kindbox->setCurrentIndex(kindbox->findData(static_cast<int>(kind)));
-    part<QDoubleSpinBox>("TargetValue")->setValue(value);
-}
+void Harness::settarget(const quorvex::Target& target) { form.findChild<TargetPanel*>()->enter(target); }
 
-void Harness::solve(quorvex::TargetKind kind, double value) {
-    settarget(kind, value);
+void Harness::solve(const quorvex::Target& target) {
+    settarget(target);
     QTest::mouseClick(part<QPushButton>("Solve"), Qt::LeftButton);
 }

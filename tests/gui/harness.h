@@ -75,8 +75,10 @@ struct Harness {
     const RunRecords& records() const { return form.results()->records(); }
     const quorvex::Melt& melt(int record) const { return records()[static_cast<std::size_t>(record)].melt; }
     void select(int index) { part<QComboBox>("RecordBox")->setCurrentIndex(index); }
-    void settarget(quorvex::TargetKind kind, double value);
-    void solve(quorvex::TargetKind kind, double value);
+    void settarget(const quorvex::Target& target);
+    void settarget(quorvex::TargetKind kind, double value) { settarget(quorvex::Target{kind, value}); }
+    void solve(const quorvex::Target& target);
+    void solve(quorvex::TargetKind kind, double value) { solve(quorvex::Target{kind, value}); }
 
     TForm1 form;
     bool exposed = false;

@@ -155,7 +155,7 @@ private slots:
                 !w->focusProxy())
                 order << (w->objectName().startsWith("qt_") ? w->parentWidget()->objectName() : w->objectName());
         QCOMPARE(order, QStringList({"Run", "Exit", "ExportCsv", "ResultsToggle", "Memo1", "RecordBox", "SavePlot", "Copy",
-                                     "ResultsTabs", "TargetKind", "TargetValue", "Solve"}));
+                                     "ResultsTabs", "Buffers", "TargetKind", "TargetValue", "Solve"}));
     }
 
     // Nothing on the band overlaps, and its texts are not cut off, with the warnings shown.
