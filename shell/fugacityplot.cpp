@@ -349,7 +349,10 @@ void FugacityPlot::fitaxes() {
     // hide its answer. A little room at both ends keeps the end points whole.
     const double xspan = marked && markright > curvehigh ? 1.0 : curvehigh;
     double xlo = -xspan * 0.025, xhi = xspan * 1.025;
-    const double pad = std::max(0.5, (hi - lo) * 0.04);
+    // Room in proportion to the values too: half a unit is lost in rounding
+    // beside a level of 1e300, which an absurd pressure gives, and an axis of
+    // no width never ends laying out its ticks.
+    const double pad = std::max({0.5, (hi - lo) * 0.04, std::max(std::abs(lo), std::abs(hi)) * 1e-3});
     lo -= pad;
     hi += pad;
     // The star whole inside the plot, however close to an edge its point lies;
@@ -366,8 +369,12 @@ void FugacityPlot::fitaxes() {
         }
     }
     axisx_->setRange(xlo, xhi);
+    // The axis lays out its ticks at each change: between the two, never the
+    // last record's step over this one's range, which may be 1e300 wide.
+    const double step = tickstep(hi - lo);
+    axisy_->setTickInterval(std::max(step, axisy_->tickInterval()));
     axisy_->setRange(lo, hi);
-    axisy_->setTickInterval(tickstep(hi - lo));
+    axisy_->setTickInterval(step);
 
     // Buffer lines span the whole x range.
     for (LevelLine& l : levels_) {

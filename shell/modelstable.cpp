@@ -41,12 +41,15 @@ ModelsTable::ModelsTable(QWidget* parent) : QTableWidget(parent) {
         setItem(static_cast<int>(i) + 1, modelcolumn,
                 cell(qtext(models[i].display), qtext(models[i].display) + "; " + qtext(models[i].name) + " in the spreadsheet"));
     setHorizontalHeaderLabels({"Model", "log fO2", "Fe3+/FeTot"});
+    horizontalHeaderItem(logfo2column)->setToolTip("At the record's own Fe3+/FeTot");
+    horizontalHeaderItem(ratiocolumn)->setToolTip("Where each model meets the target solved");
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setWordWrap(false);
     setTextElideMode(Qt::ElideRight);
     setAlternatingRowColors(true);
     verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setSectionResizeMode(modelcolumn, QHeaderView::Stretch);
     for (int c : {logfo2column, ratiocolumn}) horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     showrecord(nullptr, {}, nullptr);
@@ -57,10 +60,10 @@ void ModelsTable::showrecord(const RecordSummary* record, const quorvex::Target&
     const std::span<const quorvex::EmpiricalModel> models = quorvex::empiricalmodels();
     // The headers say where each column is read: they carry the ratio and the target.
     horizontalHeaderItem(logfo2column)
-        ->setText(record ? QString("log fO2 at\nFe3+/FeTot %1").arg(number(record->melt.ownratio, 4)) : "log fO2");
+        ->setText(record ? QString("log fO2\nat %1").arg(number(record->melt.ownratio, 4)) : "log fO2");
     const bool solved = record && solution;
     setColumnHidden(ratiocolumn, !solved);
-    if (solved) horizontalHeaderItem(ratiocolumn)->setText("Fe3+/FeTot at\n" + QString::fromStdString(describetarget(target)));
+    if (solved) horizontalHeaderItem(ratiocolumn)->setText("Fe3+/FeTot\nat " + QString::fromStdString(describetarget(target)));
 
     if (!record) {
         for (int row = 0; row < rowCount(); ++row)
