@@ -9,6 +9,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QToolTip>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/crosschecks.h"
 #include "model/evaluate.h"
 #include "run/fieldformat.h"
 #include "run/targettext.h"
@@ -35,24 +37,18 @@ constexpr int tablemarker = 8;
 // Hues on a light ground; on another they are moved in lightness until readable.
 const QColor curvehue(0x1f, 0x4e, 0x9c);
 const QColor targethue(0xd3, 0x2f, 0x2f);
-struct BufferLook {
-    const char* name;
-    QColor colour;
-};
-const BufferLook bufferlooks[3] = {
-    {"QFM", QColor(0x2e, 0x7d, 0x32)},
-    {"NNO", QColor(0x8e, 0x24, 0xaa)},
-    {"CCO", QColor(0x8d, 0x5a, 0x2b)},
-};
 constexpr double linecontrast = 3;  // lines and markers against the ground
 constexpr double textcontrast = 4.5;
 
-void showtip(const QPointF& p, bool state) {
+void showtip(const QPointF& p, bool state, const QString& heading) {
     if (state)
-        QToolTip::showText(QCursor::pos(), QString("Fe3+/FeTot %1\nlog fO2 %2").arg(p.x(), 0, 'f', 4).arg(p.y(), 0, 'f', 3));
+        QToolTip::showText(QCursor::pos(), (heading.isEmpty() ? "" : heading + "\n") +
+                                               QString("Fe3+/FeTot %1\nlog fO2 %2").arg(p.x(), 0, 'f', 4).arg(p.y(), 0, 'f', 3));
     else
         QToolTip::hideText();
 }
+
+void showvalues(const QPointF& p, bool state) { showtip(p, state, {}); }
 
 QColor mix(const QColor& a, const QColor& b, double t) {
     return QColor::fromRgbF(a.redF() * (1 - t) + b.redF() * t, a.greenF() * (1 - t) + b.greenF() * t,
@@ -122,12 +118,21 @@ FugacityPlot::FugacityPlot(QWidget* parent) : QWidget(parent) {
     table_->setMarkerShape(QScatterSeries::MarkerShapeCircle);
     table_->setMarkerSize(tablemarker);
 
-    for (int i = 0; i < 3; ++i) {
-        auto* line = new QLineSeries;
-        line->setObjectName(QString(bufferlooks[i].name).toLower());
-        line->setName(bufferlooks[i].name);
-        buffers_[i] = line;
-        buffertags_[i] = maketag(bufferlooks[i].name, bufferlooks[i].name);
+    for (const BufferLine& b : bufferlines()) {
+        auto* line = new QLineSeries(this);
+        line->setObjectName(b.key);
+        line->setName(b.name);
+        levels_.push_back({line, maketag(b.name, b.name)});
+        connect(line, &QXYSeries::hovered, this, [name = b.name](const QPointF& p, bool state) { showtip(p, state, name); });
+    }
+    for (const quorvex::EmpiricalModel& m : quorvex::empiricalmodels()) {
+        auto* line = new QLineSeries(this);
+        line->setObjectName(QString::fromUtf8(m.name.data(), static_cast<qsizetype>(m.name.size())));
+        line->setName(line->objectName());
+        modeltags_.push_back(maketag(line->name(), line->name()));
+        const QString display = QString::fromUtf8(m.display.data(), static_cast<qsizetype>(m.display.size()));
+        connect(line, &QXYSeries::hovered, this, [display](const QPointF& p, bool state) { showtip(p, state, display); });
+        models_.push_back(line);
     }
 
     targetmark_ = new QScatterSeries;
@@ -137,17 +142,11 @@ FugacityPlot::FugacityPlot(QWidget* parent) : QWidget(parent) {
     targetmark_->setMarkerSize(starsize);
     targettag_ = maketag("target", {});
 
-    for (QXYSeries* series : {static_cast<QXYSeries*>(curve_), static_cast<QXYSeries*>(buffers_[0]),
-                              static_cast<QXYSeries*>(buffers_[1]), static_cast<QXYSeries*>(buffers_[2]),
-                              static_cast<QXYSeries*>(table_), static_cast<QXYSeries*>(targetmark_)}) {
-        chart_->addSeries(series);
-        series->attachAxis(axisx_);
-        series->attachAxis(axisy_);
-    }
+    setshown(PlotChoices{});
     connect(chart_, &QChart::plotAreaChanged, this, &FugacityPlot::placelabels);
-    connect(curve_, &QXYSeries::hovered, this, showtip);
-    connect(table_, &QXYSeries::hovered, this, showtip);
-    connect(targetmark_, &QXYSeries::hovered, this, showtip);
+    connect(curve_, &QXYSeries::hovered, this, showvalues);
+    connect(table_, &QXYSeries::hovered, this, showvalues);
+    connect(targetmark_, &QXYSeries::hovered, this, showvalues);
 
     view_ = new QChartView(chart_);
     view_->setObjectName("Plot");
@@ -211,15 +210,55 @@ void FugacityPlot::applypalette() {
     curve_->setPen(QPen(curve, 2));
     table_->setColor(curve);
     table_->setBorderColor(ground);
-    for (int i = 0; i < 3; ++i) {
-        buffers_[i]->setPen(QPen(readable(bufferlooks[i].colour, ground, linecontrast), 1.5, Qt::DashLine));
-        buffertags_[i].text->setBrush(readable(bufferlooks[i].colour, ground, textcontrast));
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+        const QColor hue = bufferlines()[i].hue;
+        levels_[i].series->setPen(QPen(readable(hue, ground, linecontrast), 1.5, Qt::DashLine));
+        levels_[i].tag.text->setBrush(readable(hue, ground, textcontrast));
+        levels_[i].tag.back->setBrush(ground);
+    }
+    for (std::size_t i = 0; i < models_.size(); ++i) {
+        models_[i]->setPen(QPen(readable(empiricalhue(i), ground, linecontrast), 1.2));
+        modeltags_[i].text->setBrush(readable(empiricalhue(i), ground, textcontrast));
+        modeltags_[i].back->setBrush(ground);
     }
     const QColor star = readable(targethue, ground, linecontrast);
     targetmark_->setColor(star);
     targetmark_->setBorderColor(readable(star, ground, textcontrast));
     targettag_.text->setBrush(readable(targethue, ground, textcontrast));
-    for (const Tag& tag : {buffertags_[0], buffertags_[1], buffertags_[2], targettag_}) tag.back->setBrush(ground);
+    targettag_.back->setBrush(ground);
+}
+
+void FugacityPlot::setshown(const PlotChoices& choices) {
+    for (std::size_t i = 0; i < levels_.size(); ++i) levels_[i].shown = choices.buffers.contains(bufferlines()[i].key);
+    modelsshown_ = choices.empirical;
+    attachseries();
+}
+
+// Only what is shown is in the chart, so that the legend lists no more; in
+// one order, the star and the table points over the lines.
+void FugacityPlot::attachseries() {
+    for (QAbstractSeries* series : chart_->series()) {
+        chart_->removeSeries(series);
+        series->setParent(this);  // handed back without an owner
+    }
+    std::vector<QXYSeries*> shown{curve_};
+    for (const LevelLine& l : levels_)
+        if (l.shown) shown.push_back(l.series);
+    if (modelsshown_) shown.insert(shown.end(), models_.begin(), models_.end());
+    shown.push_back(table_);
+    shown.push_back(targetmark_);
+    for (QXYSeries* series : shown) {
+        chart_->addSeries(series);
+        series->attachAxis(axisx_);
+        series->attachAxis(axisy_);
+    }
+    // The named buffers and the empirical models go by the labels on their
+    // lines alone: the legend keeps to a row at the design size.
+    std::vector<QXYSeries*> unlisted(models_.begin(), models_.end());
+    for (std::size_t i = 0; i < levels_.size(); ++i)
+        if (bufferlines()[i].named) unlisted.push_back(levels_[i].series);
+    for (QXYSeries* series : unlisted)
+        for (QLegendMarker* marker : chart_->legend()->markers(series)) marker->setVisible(false);
 }
 
 void FugacityPlot::draw(const quorvex::Melt* melt, std::span<const quorvex::Result> answers, const quorvex::Target& target) {
@@ -239,9 +278,8 @@ void FugacityPlot::drawmelt(const quorvex::Melt* melt) {
     };
 
     QList<QPointF> curve, table;
-    double buffer[3] = {NAN, NAN, NAN};
+    const std::vector<double> ratios = curveratios();
     if (melt) {
-        const std::vector<double> ratios = curveratios();
         const std::vector<double> logfo2 = quorvex::logfo2curve(*melt, ratios);
         int lost = 0;
         for (std::size_t i = 0; i < ratios.size(); ++i) lost += !keep(curve, ratios[i], logfo2[i]);
@@ -251,23 +289,30 @@ void FugacityPlot::drawmelt(const quorvex::Melt* melt) {
         lost = 0;
         for (std::size_t i = 0; i < tableratios.size(); ++i) lost += !keep(table, tableratios[i], tablelogfo2[i]);
         if (lost) skipped << QString("%1 of %2 table points").arg(lost).arg(tableratios.size());
-        const quorvex::BufferLevels levels = quorvex::referencebuffers(*melt);
-        buffer[0] = levels.qfm;
-        buffer[1] = levels.nno;
-        buffer[2] = levels.cco;
-        for (int i = 0; i < 3; ++i)
-            if (std::isfinite(buffer[i]))
-                ys.push_back(buffer[i]);
-            else
-                skipped << QString("%1 line").arg(bufferlooks[i].name);
     }
     curve_->replace(curve);
     table_->replace(table);
-    for (int i = 0; i < 3; ++i) {
-        levels_[i] = buffer[i];
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+        LevelLine& l = levels_[i];
+        const BufferLine& b = bufferlines()[i];
+        const bool asked = melt && l.shown;
+        l.level = asked ? bufferlevel(b, *melt) : NAN;
+        if (std::isfinite(l.level))
+            ys.push_back(l.level);
+        else if (asked)
+            skipped << b.name + " line";
         // Renamed rather than hidden: hiding a legend entry leaves the others overlapping.
-        const bool drawn = std::isfinite(buffer[i]) || !melt;
-        buffers_[i]->setName(QString(drawn ? "" : "no ") + bufferlooks[i].name);
+        l.series->setName((asked && !std::isfinite(l.level) ? "no " : "") + b.name);
+    }
+    const std::span<const quorvex::EmpiricalModel> models = quorvex::empiricalmodels();
+    for (std::size_t m = 0; m < models_.size(); ++m) {
+        QList<QPointF> points;
+        if (melt && modelsshown_) {
+            int lost = 0;
+            for (double r : ratios) lost += !keep(points, r, models[m].logfo2(*melt, r));
+            if (lost) skipped << QString("%1 of %2 %3 points").arg(lost).arg(curvepoints).arg(models_[m]->name());
+        }
+        models_[m]->replace(points);
     }
 
     yfinite_ = !ys.empty();
@@ -304,7 +349,10 @@ void FugacityPlot::fitaxes() {
     // hide its answer. A little room at both ends keeps the end points whole.
     const double xspan = marked && markright > curvehigh ? 1.0 : curvehigh;
     double xlo = -xspan * 0.025, xhi = xspan * 1.025;
-    const double pad = std::max(0.5, (hi - lo) * 0.04);
+    // Room in proportion to the values too: half a unit is lost in rounding
+    // beside a level of 1e300, which an absurd pressure gives, and an axis of
+    // no width never ends laying out its ticks.
+    const double pad = std::max({0.5, (hi - lo) * 0.04, std::max(std::abs(lo), std::abs(hi)) * 1e-3});
     lo -= pad;
     hi += pad;
     // The star whole inside the plot, however close to an edge its point lies;
@@ -321,14 +369,18 @@ void FugacityPlot::fitaxes() {
         }
     }
     axisx_->setRange(xlo, xhi);
+    // The axis lays out its ticks at each change: between the two, never the
+    // last record's step over this one's range, which may be 1e300 wide.
+    const double step = tickstep(hi - lo);
+    axisy_->setTickInterval(std::max(step, axisy_->tickInterval()));
     axisy_->setRange(lo, hi);
-    axisy_->setTickInterval(tickstep(hi - lo));
+    axisy_->setTickInterval(step);
 
     // Buffer lines span the whole x range.
-    for (int i = 0; i < 3; ++i) {
+    for (LevelLine& l : levels_) {
         QList<QPointF> line;
-        if (std::isfinite(levels_[i])) line = {{xlo, levels_[i]}, {xhi, levels_[i]}};
-        buffers_[i]->replace(line);
+        if (std::isfinite(l.level)) line = {{xlo, l.level}, {xhi, l.level}};
+        l.series->replace(line);
     }
     placelabels();
 }
@@ -340,6 +392,7 @@ void FugacityPlot::placelabels() {
     const bool laidout = area.isValid();
     auto topixels = [this](const QXYSeries* series) {
         QPolygonF line;
+        if (series->chart() != chart_) return line;  // not shown
         for (const QPointF& p : series->points()) line << chart_->mapToPosition(p, const_cast<QXYSeries*>(series));
         return line;
     };
@@ -349,12 +402,24 @@ void FugacityPlot::placelabels() {
     };
 
     std::vector<QPolygonF> lines{topixels(curve_)};
-    QPolygonF bufferlines[3];
-    for (int i = 0; i < 3; ++i) {
-        bufferlines[i] = topixels(buffers_[i]);
-        if (!bufferlines[i].isEmpty()) lines.push_back(bufferlines[i]);
+    for (const QLineSeries* model : models_)
+        if (QPolygonF line = topixels(model); !line.isEmpty()) lines.push_back(line);
+    std::vector<QPolygonF> levellines(levels_.size());
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+        levellines[i] = topixels(levels_[i].series);
+        if (!levellines[i].isEmpty()) lines.push_back(levellines[i]);
     }
     std::vector<QRectF> taken;
+    // Where buffers and curves crowd, a label with no room of its own is left
+    // out rather than laid over another; its line names itself on hover.
+    auto putclear = [&taken](const Tag& tag, const QRectF& box) {
+        if (std::any_of(taken.begin(), taken.end(), [&box](const QRectF& t) { return t.intersects(box); })) {
+            tag.back->hide();
+            return;
+        }
+        puttag(tag, box);
+        taken.push_back(box);
+    };
     for (const QPointF& p : topixels(table_)) taken.emplace_back(p.x() - tablemarker / 2, p.y() - tablemarker / 2, tablemarker, tablemarker);
 
     const bool marked = targetmark_->count() > 0 && laidout;
@@ -376,28 +441,49 @@ void FugacityPlot::placelabels() {
         taken.push_back(box);
     }
 
-    for (int i = 0; i < 3; ++i) {
-        const Tag& tag = buffertags_[i];
-        const bool inside = laidout && !bufferlines[i].isEmpty() && bufferlines[i].front().y() >= area.top() &&
-                            bufferlines[i].front().y() <= area.bottom();
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+        const Tag& tag = levels_[i].tag;
+        const QPolygonF& line = levellines[i];
+        const bool inside = laidout && !line.isEmpty() && line.front().y() >= area.top() && line.front().y() <= area.bottom();
         tag.back->setVisible(inside);
         if (!inside) continue;
-        const double y = bufferlines[i].front().y();
+        const double y = line.front().y();
         const QSizeF s = boxsize(tag);
         std::vector<QPolygonF> others;
         for (const QPolygonF& l : lines)
-            if (l != bufferlines[i]) others.push_back(l);
+            if (l != line) others.push_back(l);
         // Beside the line first; on it, breaking it, where other lines run too close on both sides.
+        // Then, where many buffers crowd, in finer steps between the labels already placed.
         std::vector<QRectF> candidates;
-        for (double top : {y - s.height(), y + 1, y - s.height() / 2})
-            for (double x = area.right() - 4 - s.width(); x >= area.left() + 4; x -= s.width() + 8)
-                candidates.emplace_back(QPointF(x, top), s);
+        for (double step : {s.width() + 8, 12.0})
+            for (double top : {y - s.height(), y + 1, y - s.height() / 2})
+                for (double x = area.right() - 4 - s.width(); x >= area.left() + 4; x -= step)
+                    candidates.emplace_back(QPointF(x, top), s);
         if (candidates.empty()) {
             tag.back->hide();
             continue;
         }
-        const QRectF box = placelabel(candidates, area, others, taken);
-        puttag(tag, box);
-        taken.push_back(box);
+        putclear(tag, placelabel(candidates, area, others, taken));
+    }
+
+    // An empirical model's name beside its curve, as near its right end as is free.
+    for (std::size_t i = 0; i < models_.size(); ++i) {
+        const Tag& tag = modeltags_[i];
+        const QPolygonF curve = topixels(models_[i]);
+        tag.back->setVisible(laidout && !curve.isEmpty());
+        if (!tag.back->isVisible()) continue;
+        const QSizeF s = boxsize(tag);
+        std::vector<QPolygonF> others;
+        for (const QPolygonF& l : lines)
+            if (l != curve) others.push_back(l);
+        std::vector<QRectF> candidates;
+        for (qsizetype k = curve.size() - 1; k >= 0; k -= 8) {
+            const QPointF at = curve[k];
+            candidates.insert(candidates.end(), {QRectF(QPointF(at.x() + 3, at.y() + 3), s),
+                                                 QRectF(QPointF(at.x() - 3 - s.width(), at.y() - 3 - s.height()), s),
+                                                 QRectF(QPointF(at.x() + 3, at.y() - 3 - s.height()), s),
+                                                 QRectF(QPointF(at.x() - 3 - s.width(), at.y() + 3), s)});
+        }
+        putclear(tag, placelabel(candidates, area, others, taken));
     }
 }

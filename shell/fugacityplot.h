@@ -1,13 +1,15 @@
 #pragma once
 // The plot page of the results: a record's log fO2 against Fe3+/FeTot, its
-// table points and buffer levels, the point a solved target found, and a note
-// naming what was not finite and so not drawn. Its colours come from the
-// palette, so that a dark one keeps it readable.
+// table points and the buffer levels chosen, the empirical models' curves when
+// chosen, the point a solved target found, and a note naming what was not
+// finite and so not drawn. Its colours come from the palette, so that a dark
+// one keeps it readable.
 #include <QWidget>
 #include <span>
 #include <vector>
 
 #include "model/targetsolver.h"
+#include "shell/plotlines.h"
 
 class QChart;
 class QChartView;
@@ -30,9 +32,14 @@ public:
     // Every ratio that meets the target is starred.
     void draw(const quorvex::Melt* melt, std::span<const quorvex::Result> answers, const quorvex::Target& target);
 
+    // Which buffer lines, and whether the empirical models' curves, the next
+    // draw() draws; the model's own buffers alone until told.
+    void setshown(const PlotChoices& choices);
+
     QChart* chart() const { return chart_; }
     // The labels on the chart are rectangle items holding their text, each
-    // named under this key of its data: "QFM", "NNO", "CCO", "target".
+    // named under this key of its data: "QFM", "NNO", "CCO", a named
+    // buffer's name ("IW (Frost 1991)"), an empirical model's ("KC1991"), "target".
     static constexpr int tagname = 0;
 
     // The ratios the curve is evaluated at: 0.005 to 0.8, closer together at
@@ -54,6 +61,15 @@ private:
     Tag maketag(const QString& name, const QString& text);
     static void puttag(const Tag& tag, const QRectF& box);
 
+    // A buffer's dashed line across the plot, and its label.
+    struct LevelLine {
+        QLineSeries* series;
+        Tag tag;
+        double level = 0;  // at the record's P and T, NaN for none
+        bool shown = false;
+    };
+
+    void attachseries();
     void drawmelt(const quorvex::Melt* melt);
     void marktarget(std::span<const quorvex::Result> answers, const quorvex::Target& target);
     void fitaxes();
@@ -62,7 +78,6 @@ private:
 
     double ymin_ = 0, ymax_ = 0;  // finite extent of what the record draws
     bool yfinite_ = false;
-    double levels_[3] = {};  // QFM, NNO, CCO of the record shown
 
     QChart* chart_;
     QChartView* view_;
@@ -70,9 +85,11 @@ private:
     QValueAxis* axisy_;
     QLineSeries* curve_;
     QScatterSeries* table_;
-    QLineSeries* buffers_[3];
+    std::vector<LevelLine> levels_;    // one for each of bufferlines()
+    std::vector<QLineSeries*> models_;  // one for each of the empirical models
+    std::vector<Tag> modeltags_;
+    bool modelsshown_ = false;
     QScatterSeries* targetmark_;
-    Tag buffertags_[3];
     Tag targettag_;
     QLabel* note_;
 };

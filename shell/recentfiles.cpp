@@ -1,15 +1,10 @@
 #include "shell/recentfiles.h"
 
 #include <QFileInfo>
-#include <QSettings>
 
-namespace {
+#include "shell/settings.h"
 
-QSettings settings() { return QSettings("Quorvex", "Quorvex"); }
-
-}  // namespace
-
-QStringList recentfiles() { return settings().value("recentFiles").toStringList(); }
+QStringList recentfiles() { return windowsettings().value("recentFiles").toStringList(); }
 
 void addrecentfile(const QString& path) {
     const QString full = QFileInfo(path).absoluteFilePath();
@@ -17,14 +12,14 @@ void addrecentfile(const QString& path) {
     files.removeAll(full);
     files.prepend(full);
     while (files.size() > recentkept) files.removeLast();
-    settings().setValue("recentFiles", files);
+    windowsettings().setValue("recentFiles", files);
 }
 
-void clearrecentfiles() { settings().remove("recentFiles"); }
+void clearrecentfiles() { windowsettings().remove("recentFiles"); }
 
-QString lastfolder() { return settings().value("lastFolder").toString(); }
+QString lastfolder() { return windowsettings().value("lastFolder").toString(); }
 
-void setlastfolder(const QString& folder) { settings().setValue("lastFolder", folder); }
+void setlastfolder(const QString& folder) { windowsettings().setValue("lastFolder", folder); }
 
 QStringList recentfolders() {
     QStringList folders;

@@ -9,17 +9,21 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "shell/fugacityplot.h"
+#include "shell/modelstable.h"
+#include "shell/plotlines.h"
 #include "shell/recordbox.h"
 #include "shell/targetpanel.h"
 #include "shell/tsv.h"
 
 namespace {
 
-enum Tab { plottab, tabletab, warningtab };
+enum Tab { plottab, tabletab, modelstab, warningtab };
 
 }  // namespace
 
@@ -90,7 +94,38 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
     tabs_->setDocumentMode(true);
     tabs_->insertTab(plottab, plot_, "Plot");
     tabs_->insertTab(tabletab, tableview_, "Table");
+    modelstable_ = new ModelsTable;
+    tabs_->insertTab(modelstab, modelstable_, "Models");
+    tabs_->setTabToolTip(modelstab, "The record by the empirical redox models beside the thermodynamic model");
     tabs_->insertTab(warningtab, warninglist_, "Input warnings");
+
+    // What the plot draws beside the record's curve, as last chosen; in the
+    // corner of the tabs, by the plot, and only while the plot is in front.
+    bufferbutton_ = new QToolButton;
+    bufferbutton_->setObjectName("Buffers");
+    bufferbutton_->setText("Buffers");
+    bufferbutton_->setToolTip("Buffer lines and the empirical models' curves on the plot");
+    bufferbutton_->setPopupMode(QToolButton::InstantPopup);
+    bufferbutton_->setAutoRaise(true);
+    buffermenu_ = new QMenu(bufferbutton_);
+    buffermenu_->setObjectName("BufferMenu");
+    const PlotChoices chosen = savedplotchoices();
+    bool ownlines = true;  // the model's own first, set apart from the named buffers
+    for (const BufferLine& b : bufferlines()) {
+        if (b.named && std::exchange(ownlines, false)) buffermenu_->addSeparator();
+        QAction* action = buffermenu_->addAction(b.name);
+        action->setData(b.key);
+        action->setCheckable(true);
+        action->setChecked(chosen.buffers.contains(b.key));
+    }
+    buffermenu_->addSeparator();
+    QAction* curves = buffermenu_->addAction("Show empirical models");
+    curves->setObjectName("ShowEmpiricalModels");
+    curves->setCheckable(true);
+    curves->setChecked(chosen.empirical);
+    bufferbutton_->setMenu(buffermenu_);
+    tabs_->setCornerWidget(bufferbutton_, Qt::TopRightCorner);
+    plot_->setshown(chosen);
 
     targetpanel_ = new TargetPanel;
 
@@ -104,7 +139,8 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
     setTabOrder(recordbox_, savebutton_);
     setTabOrder(savebutton_, copybutton_);
     setTabOrder(copybutton_, tabs_);
-    setTabOrder(tabs_, targetpanel_);
+    setTabOrder(tabs_, bufferbutton_);
+    setTabOrder(bufferbutton_, targetpanel_);
 
     connect(recordbox_, &QComboBox::currentIndexChanged, this, &ResultsView::choose);
     connect(tableview_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& row) {
@@ -112,6 +148,8 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
     });
     connect(savebutton_, &QPushButton::clicked, this, &ResultsView::saveplotrequested);
     connect(targetpanel_, &TargetPanel::solverequested, this, &ResultsView::solve);
+    connect(buffermenu_, &QMenu::triggered, this, &ResultsView::choosebuffers);
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) { bufferbutton_->setVisible(tab == plottab); });
 }
 
 void ResultsView::setrun(RunRecords records, std::vector<InputWarning> warnings, std::size_t warningcount) {
@@ -190,12 +228,27 @@ void ResultsView::solve() {
     showrecord();
 }
 
+// The menu's checks are the choice: drawn at once, and kept for the next session.
+void ResultsView::choosebuffers() {
+    PlotChoices chosen;
+    chosen.buffers.clear();
+    for (QAction* action : buffermenu_->actions()) {
+        if (action->data().isValid() && action->isChecked()) chosen.buffers << action->data().toString();
+        if (action->objectName() == "ShowEmpiricalModels") chosen.empirical = action->isChecked();
+    }
+    saveplotchoices(chosen);
+    plot_->setshown(chosen);
+    showrecord();
+}
+
 void ResultsView::showrecord() {
     const bool shown = solved_ && current_ >= 0;
-    const quorvex::Melt* melt = current_ >= 0 ? &records_[static_cast<std::size_t>(current_)].melt : nullptr;
+    const RecordSummary* record = current_ >= 0 ? &records_[static_cast<std::size_t>(current_)] : nullptr;
+    const quorvex::Melt* melt = record ? &record->melt : nullptr;
     // Plot first: an answer coming into view lays the results out at once, the plot's note as drawn.
     plot_->draw(melt, shown ? std::span<const quorvex::Result>(solution_.roots) : std::span<const quorvex::Result>(),
                 target_);
+    modelstable_->showrecord(record, target_, shown ? &solution_ : nullptr);
     if (!shown)
         targetpanel_->showprompt(current_ >= 0 ? "Choose a target and press Solve." : "No records in this run.");
     else

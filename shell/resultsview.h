@@ -1,7 +1,8 @@
 #pragma once
 // Beside the report after a run: its records in a table, one at a time in the
-// plot of its log fO2 against Fe3+/FeTot, the ratio that meets a target fO2,
-// and the run's input warnings. Nothing here touches the report.
+// plot of its log fO2 against Fe3+/FeTot with the buffers and curves chosen
+// in its Buffers menu, the ratio that meets a target fO2, the record by the
+// empirical models, and the run's input warnings. Nothing here touches the report.
 #include <QWidget>
 #include <vector>
 
@@ -10,10 +11,13 @@
 #include "shell/recordtable.h"
 
 class FugacityPlot;
+class ModelsTable;
 class QListWidget;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QToolButton;
 class RecordBox;
 class TargetPanel;
 
@@ -32,6 +36,7 @@ public:
     int currentrecord() const { return current_; }
     FugacityPlot* plot() const { return plot_; }
     RecordTable* table() const { return table_; }
+    QMenu* buffermenu() const { return buffermenu_; }
 
     // Brings the warnings list to the front.
     void showwarnings();
@@ -54,6 +59,7 @@ private:
     void choose(int record);
     void selectrecord(int record);
     void showrecord();
+    void choosebuffers();
 
     RunRecords records_;
     std::vector<InputWarning> warnings_;
@@ -66,6 +72,9 @@ private:
     QPushButton* savebutton_;
     QPushButton* copybutton_;
     QTabWidget* tabs_;
+    QToolButton* bufferbutton_;
+    QMenu* buffermenu_;
+    ModelsTable* modelstable_;
     FugacityPlot* plot_;
     RecordTable* table_;
     QTableView* tableview_;

@@ -17,6 +17,9 @@ using quorvex::TargetKind;
 
 namespace {
 
+// The kind in the item's data; for a named buffer, the buffer under this role.
+constexpr int bufferrole = Qt::UserRole + 1;
+
 // Report conventions for values that are no numbers ("Nan", "+Inf").
 QString number(double v, int decimals) { return QString::fromStdString(fieldreal(v, 0, decimals)); }
 
@@ -36,6 +39,12 @@ TargetPanel::TargetPanel(QWidget* parent) : QWidget(parent) {
     kindbox_->addItem(QString::fromUtf8("ΔQFM"), static_cast<int>(TargetKind::qfm));
     kindbox_->addItem(QString::fromUtf8("ΔNNO"), static_cast<int>(TargetKind::nno));
     kindbox_->addItem(QString::fromUtf8("ΔCCO"), static_cast<int>(TargetKind::cco));
+    kindbox_->insertSeparator(kindbox_->count());
+    for (const quorvex::BufferInfo& b : quorvex::buffers()) {
+        kindbox_->addItem(QString::fromUtf8("Δ") + QString::fromUtf8(b.display.data(), static_cast<qsizetype>(b.display.size())),
+                          static_cast<int>(TargetKind::buffer));
+        kindbox_->setItemData(kindbox_->count() - 1, static_cast<int>(b.buffer), bufferrole);
+    }
     kindbox_->setCurrentIndex(1);
     valuebox_ = new QDoubleSpinBox;
     valuebox_->setObjectName("TargetValue");
@@ -112,7 +121,16 @@ TargetPanel::TargetPanel(QWidget* parent) : QWidget(parent) {
 }
 
 Target TargetPanel::entered() const {
-    return Target{static_cast<TargetKind>(kindbox_->currentData().toInt()), valuebox_->value()};
+    return Target{static_cast<TargetKind>(kindbox_->currentData().toInt()), valuebox_->value(),
+                  static_cast<quorvex::Buffer>(kindbox_->currentData(bufferrole).toInt())};
+}
+
+void TargetPanel::enter(const Target& target) {
+    for (int i = 0; i < kindbox_->count(); ++i)
+        if (kindbox_->itemData(i).isValid() && kindbox_->itemData(i).toInt() == static_cast<int>(target.kind) &&
+            (target.kind != TargetKind::buffer || kindbox_->itemData(i, bufferrole).toInt() == static_cast<int>(target.buffer)))
+            kindbox_->setCurrentIndex(i);
+    valuebox_->setValue(target.value);
 }
 
 void TargetPanel::setsolvable(bool solvable) { solvebutton_->setEnabled(solvable); }
@@ -151,5 +169,6 @@ void TargetPanel::showprompt(const QString& text) {
 // An answer to another target than the one entered is greyed until solved again.
 void TargetPanel::greyifstale() {
     const Target target = entered();
-    answerpanel_->setEnabled(target.kind == answered_.kind && target.value == answered_.value);
+    answerpanel_->setEnabled(target.kind == answered_.kind && target.value == answered_.value &&
+                             (target.kind != TargetKind::buffer || target.buffer == answered_.buffer));
 }

@@ -17,6 +17,8 @@ public:
     explicit TargetPanel(QWidget* parent = nullptr);
 
     quorvex::Target entered() const;
+    // Puts `target` in the boxes, as the user would pick and type it.
+    void enter(const quorvex::Target& target);
     void setsolvable(bool solvable);
 
     // The answer to target, or the solver's reason for none. The answer is

@@ -1,11 +1,16 @@
 #include "harness.h"
 
+#include <QChart>
 #include <QDir>
+#include <QGraphicsRectItem>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include "shell/fugacityplot.h"
+#include "shell/targetpanel.h"
 
 const QByteArray goodcomposition =
     "SiO2, TiO2, Al2O3, FeO, Fe2O3, MgO, CaO, Na2O, K2O, H2O\n"
@@ -73,6 +78,35 @@ Harness::Harness(const QString& progdir) : form((isolatesettings(), progdir)) {
     exposed = QTest::qWaitForWindowExposed(&form);
 }
 
+QMap<QString, QRectF> plottags(QChart* chart) {
+    QMap<QString, QRectF> found;
+    for (QGraphicsItem* item : chart->childItems()) {
+        const QString name = item->data(FugacityPlot::tagname).toString();
+        auto* rect = qgraphicsitem_cast<QGraphicsRectItem*>(item);
+        if (!name.isEmpty() && rect && rect->isVisible()) found[name] = rect->mapRectToParent(rect->rect());
+    }
+    return found;
+}
+
+QPalette darkpalette() {
+    QPalette dark;
+    const QColor window(0x2b, 0x2b, 0x2b), base(0x1e, 0x1e, 0x1e), text(0xe8, 0xe8, 0xe8);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        dark.setColor(group, QPalette::Window, window);
+        dark.setColor(group, QPalette::WindowText, text);
+        dark.setColor(group, QPalette::Base, base);
+        dark.setColor(group, QPalette::AlternateBase, QColor(0x26, 0x26, 0x26));
+        dark.setColor(group, QPalette::Text, text);
+        dark.setColor(group, QPalette::Button, window);
+        dark.setColor(group, QPalette::ButtonText, text);
+        dark.setColor(group, QPalette::PlaceholderText, QColor(0xa0, 0xa0, 0xa0));
+        dark.setColor(group, QPalette::Link, QColor(0x8a, 0xb4, 0xf8));
+        dark.setColor(group, QPalette::Highlight, QColor(0x3d, 0x6d, 0xb5));
+        dark.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    return dark;
+}
+
 QXYSeries* Harness::series(const char* name) const {
     for (QAbstractSeries* s : part<QChartView>("Plot")->chart()->series())
         if (s->objectName() == name) return qobject_cast<QXYSeries*>(s);
@@ -80,13 +114,9 @@ QXYSeries* Harness::series(const char* name) const {
     return nullptr;
 }
 
-void Harness::settarget(quorvex::TargetKind kind, double value) {
-    auto* kindbox = part<QComboBox>("TargetKind");
-    kindbox->setCurrentIndex(kindbox->findData(static_cast<int>(kind)));
-    part<QDoubleSpinBox>("TargetValue")->setValue(value);
-}
+void Harness::settarget(const quorvex::Target& target) { form.findChild<TargetPanel*>()->enter(target); }
 
-void Harness::solve(quorvex::TargetKind kind, double value) {
-    settarget(kind, value);
+void Harness::solve(const quorvex::Target& target) {
+    settarget(target);
     QTest::mouseClick(part<QPushButton>("Solve"), Qt::LeftButton);
 }

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QMap>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
@@ -35,6 +37,12 @@ QByteArray manymelts(long count);
 // Settings (recent files, the last folder) kept in a folder of the test's
 // own, never the user's. Called by every Harness; call it before a window is made without one.
 void isolatesettings();
+
+// The plot's labels by name (FugacityPlot::tagname), where they stand in the chart; shown ones only.
+QMap<QString, QRectF> plottags(QChart* chart);
+
+// A dark palette, as a dark desktop theme gives one.
+QPalette darkpalette();
 
 // Writes `content` to `path`, creating the folders on the way; false when
 // that fails.
@@ -75,8 +83,10 @@ struct Harness {
     const RunRecords& records() const { return form.results()->records(); }
     const quorvex::Melt& melt(int record) const { return records()[static_cast<std::size_t>(record)].melt; }
     void select(int index) { part<QComboBox>("RecordBox")->setCurrentIndex(index); }
-    void settarget(quorvex::TargetKind kind, double value);
-    void solve(quorvex::TargetKind kind, double value);
+    void settarget(const quorvex::Target& target);
+    void settarget(quorvex::TargetKind kind, double value) { settarget(quorvex::Target{kind, value}); }
+    void solve(const quorvex::Target& target);
+    void solve(quorvex::TargetKind kind, double value) { solve(quorvex::Target{kind, value}); }
 
     TForm1 form;
     bool exposed = false;

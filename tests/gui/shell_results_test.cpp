@@ -65,38 +65,8 @@ const QByteArray pantellerite =
     "1 800 70.0 0.4 9.0 6.5 2.0 0.1 0.4 6.8 4.5 1.0\n"
     "*\n";
 
-// The chart's labels by name, where they stand in the chart.
-QMap<QString, QRectF> tags(QChart* chart) {
-    QMap<QString, QRectF> found;
-    for (QGraphicsItem* item : chart->childItems()) {
-        const QString name = item->data(FugacityPlot::tagname).toString();
-        auto* rect = qgraphicsitem_cast<QGraphicsRectItem*>(item);
-        if (!name.isEmpty() && rect && rect->isVisible()) found[name] = rect->mapRectToParent(rect->rect());
-    }
-    return found;
-}
-
 // The plot's colours against its ground.
 double contrastof(QChart* chart, const QColor& c) { return contrastratio(c, chart->backgroundBrush().color()); }
-
-QPalette darkpalette() {
-    QPalette dark;
-    const QColor window(0x2b, 0x2b, 0x2b), base(0x1e, 0x1e, 0x1e), text(0xe8, 0xe8, 0xe8);
-    for (auto group : {QPalette::Active, QPalette::Inactive}) {
-        dark.setColor(group, QPalette::Window, window);
-        dark.setColor(group, QPalette::WindowText, text);
-        dark.setColor(group, QPalette::Base, base);
-        dark.setColor(group, QPalette::AlternateBase, QColor(0x26, 0x26, 0x26));
-        dark.setColor(group, QPalette::Text, text);
-        dark.setColor(group, QPalette::Button, window);
-        dark.setColor(group, QPalette::ButtonText, text);
-        dark.setColor(group, QPalette::PlaceholderText, QColor(0xa0, 0xa0, 0xa0));
-        dark.setColor(group, QPalette::Link, QColor(0x8a, 0xb4, 0xf8));
-        dark.setColor(group, QPalette::Highlight, QColor(0x3d, 0x6d, 0xb5));
-        dark.setColor(group, QPalette::HighlightedText, Qt::white);
-    }
-    return dark;
-}
 
 // The batch command's export, taken down during a run.
 struct CsvTaker : RunObserver {
@@ -155,7 +125,7 @@ private slots:
                 !w->focusProxy())
                 order << (w->objectName().startsWith("qt_") ? w->parentWidget()->objectName() : w->objectName());
         QCOMPARE(order, QStringList({"Run", "Exit", "ExportCsv", "ResultsToggle", "Memo1", "RecordBox", "SavePlot", "Copy",
-                                     "ResultsTabs", "TargetKind", "TargetValue", "Solve"}));
+                                     "ResultsTabs", "Buffers", "TargetKind", "TargetValue", "Solve"}));
     }
 
     // Nothing on the band overlaps, and its texts are not cut off, with the warnings shown.
@@ -594,7 +564,7 @@ private slots:
         const QRectF area = chart->plotArea();
         const QPointF star = chart->mapToPosition(points(h.series("target")).front(), h.series("target"));
         QVERIFY2(area.adjusted(8, 8, -8, -8).contains(star), qPrintable(QString("%1,%2").arg(star.x()).arg(star.y())));
-        const QRectF label = tags(chart).value("target");
+        const QRectF label = plottags(chart).value("target");
         QVERIFY(label.isValid());
         QVERIFY(area.contains(label));
         QVERIFY(!label.intersects(QRectF(star - QPointF(6, 6), QSizeF(12, 12))));
@@ -653,7 +623,7 @@ private slots:
         h.select(record);
         if (!std::isnan(nno)) h.solve(TargetKind::nno, nno);
         QChart* chart = h.part<QChartView>("Plot")->chart();
-        const QMap<QString, QRectF> found = tags(chart);
+        const QMap<QString, QRectF> found = plottags(chart);
         for (const char* name : {"qfm", "nno", "cco"})
             QCOMPARE(found.contains(QString(name).toUpper()), !points(h.series(name)).isEmpty());
         QCOMPARE(found.contains("target"), !std::isnan(nno));

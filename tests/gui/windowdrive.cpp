@@ -4,10 +4,8 @@
 // by default), then quits. The window is set to the size given (the design
 // size by default; max: the whole screen) before the run and again after it,
 // as a user would size it back after it has widened for the results. With
-// TARGET (e.g. qfm+0.5) the first record's ratio for it is solved.
+// TARGET (e.g. qfm+0.5 or iw-2) the first record's ratio for it is solved.
 #include <QApplication>
-#include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPushButton>
@@ -18,6 +16,7 @@
 #include "run/targettext.h"
 #include "shell/form1.h"
 #include "shell/resultsview.h"
+#include "shell/targetpanel.h"
 
 int main(int argc, char* argv[]) {
     QApplication::setApplicationName("Quorvex");
@@ -52,9 +51,7 @@ int main(int argc, char* argv[]) {
         std::fflush(stdout);
         place();
         if (target) {
-            auto* kind = form.findChild<QComboBox*>("TargetKind");
-            kind->setCurrentIndex(kind->findData(static_cast<int>(target->kind)));
-            form.findChild<QDoubleSpinBox*>("TargetValue")->setValue(target->value);
+            form.findChild<TargetPanel*>()->enter(*target);
             form.findChild<QPushButton*>("Solve")->click();
         }
         QTimer::singleShot(hold * 1000, &app, &QApplication::quit);
