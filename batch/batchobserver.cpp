@@ -51,7 +51,8 @@ void BatchObserver::spreads(const Melt& melt, const quorvex::Spreads& s) {
 void BatchObserver::writespreads(std::ostream& out, const quorvex::MonteCarlo& settings) const {
     if (spreadrows_.empty()) return;
     out << "Uncertainty in " << inname_ << ": " << settings.draws << " draws, seed " << settings.seed
-        << "; p16 to p84 hold the central 68 %\n"
+        << "; p16 to p84 hold the central 68 %"
+        << (target_ ? "; Fe3+/FeTot: the ratio that meets " + describetarget(*target_) : std::string()) << '\n'
         << fieldtext("quantity", 10) << fieldtext("nominal", 9) << fieldtext("mean", 9) << fieldtext("sd", 9)
         << fieldtext("p16", 9) << fieldtext("p50", 9) << fieldtext("p84", 9) << fieldtext("clipped", 9) << "  title\n"
         << spreadrows_;
