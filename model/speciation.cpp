@@ -1,6 +1,7 @@
 #include "model/speciation.h"
 
 #include <cmath>
+#include <limits>
 
 #include "model/mixing.h"
 
@@ -82,6 +83,38 @@ double speciationresidual(const ModelState& s, double x) {
     return reactiongibbs(s, a, gamma);
 }
 
+namespace {
+
+// The residual's sign, where it is certain, from double-precision exp and log,
+// which cost a fraction of the extended ones. The two forms differ by a few
+// units in the last place of each activity and of each logarithm; `bound`
+// exceeds that difference a hundredfold. Only where every activity is a
+// normal positive double and the estimate lies beyond the bound is its sign
+// taken for the residual's; elsewhere the residual is computed in full.
+double estimatedresidual(const ModelState& s, double x, bool& certain) {
+    realvec X, a, rtlng;
+    idealactivities(s.xbulk, x, X, a, true);
+    reactantrtlngammas(s.W, meltsizes, X, s.emcount, rtlng);
+    double logs[4];
+    certain = true;
+    for (int i = 0; i < 4; ++i) {
+        const int k = reactants[i];
+        const double activity = a[k] * std::exp(rtlng[k] / s.RT);
+        certain &= activity >= std::numeric_limits<double>::min() && activity <= 1e300;
+        logs[i] = std::log(activity);
+    }
+    const double dg0 = static_cast<double>((0.055L * s.T + (-108.3L)) + 0.053L * s.P);
+    const double r = dg0 + s.RT * (0.25 * logs[0] + logs[1] - logs[2] - logs[3]);
+    const double bound =
+        1e-13 * (std::abs(dg0) + s.RT * (0.25 * std::abs(logs[0]) + std::abs(logs[1]) + std::abs(logs[2]) +
+                                         std::abs(logs[3]) + 4)) +
+        1e-150;  // and so far from 0 that no product of two residuals underflows
+    certain &= std::isfinite(r) && std::isfinite(bound) && std::abs(r) > bound;
+    return r;
+}
+
+}  // namespace
+
 double bisect(const std::function<double(double)>& residual, double lo, double hi, double tol) {
     double mid = (lo + hi) * 0.5;
     while (tol < (hi - lo) * 0.5) {
@@ -125,7 +158,12 @@ double bisect(ModelState& s, double lo, double hi, double tol) {
             }
             if (t.lastuse < oldest->lastuse) oldest = &t;
         }
-        const double r = speciationresidual(s, x);
+        // The search needs only the residual's sign: an estimate whose sign
+        // is certain stands for it, and the residual's own value is computed
+        // only where the estimate is too close to 0 to tell.
+        bool certain = false;
+        double r = estimatedresidual(s, x, certain);
+        if (!certain) r = speciationresidual(s, x);
         *oldest = {x, r, ++clock};
         return r;
     };
