@@ -117,6 +117,9 @@ FugacityPlot::FugacityPlot(QWidget* parent) : QWidget(parent) {
     band_->setParent(this);  // until the chart takes it
     band_->setObjectName("band");
     band_->setName(QString::fromUtf8("p16–p84"));
+    connect(band_, &QAreaSeries::hovered, this, [](const QPointF& p, bool state) {
+        showtip(p, state, QString::fromUtf8("Between p16 and p84 of the record's draws"));
+    });
 
     table_ = new QScatterSeries;
     table_->setObjectName("table");
@@ -215,7 +218,7 @@ void FugacityPlot::applypalette() {
     const QColor curve = readable(curvehue, ground, linecontrast);
     curve_->setPen(QPen(curve, 2));
     // Light enough that the lines over it keep their contrast.
-    band_->setBrush(mix(ground, curve, 0.22));
+    band_->setBrush(mix(ground, curve, 0.3));
     band_->setPen(Qt::NoPen);
     table_->setColor(curve);
     table_->setBorderColor(ground);
@@ -270,6 +273,8 @@ void FugacityPlot::attachseries() {
     }
     // The named buffers and the empirical models go by the labels on their
     // lines alone: the legend keeps to a row at the design size.
+    // The band goes by hovering too: its name would not fit in the row.
+    for (QLegendMarker* marker : chart_->legend()->markers(band_)) marker->setVisible(false);
     std::vector<QXYSeries*> unlisted(models_.begin(), models_.end());
     for (std::size_t i = 0; i < levels_.size(); ++i)
         if (bufferlines()[i].named) unlisted.push_back(levels_[i].series);
