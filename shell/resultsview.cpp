@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtConcurrent>
+#include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
 #include "shell/fugacityplot.h"
@@ -89,7 +89,6 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
     tableview_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tableview_->verticalHeader()->setDefaultSectionSize(tableview_->fontMetrics().height() + 4);
     const QFontMetrics metrics = tableview_->fontMetrics();
-    tableview_->horizontalHeader()->setToolTip(RecordTable::headertip(RecordTable::logfo2spread));
     for (int c = 0; c < RecordTable::columns; ++c) {
         const QString widest = c == RecordTable::title ? QString(16, 'M') : QString("-000.000");
         tableview_->setColumnWidth(c, std::max(metrics.horizontalAdvance(RecordTable::header(c)), metrics.horizontalAdvance(widest)) + 14);

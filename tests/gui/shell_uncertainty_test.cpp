@@ -91,6 +91,9 @@ private slots:
         QVERIFY(!h.form.results()->spread());
         QVERIFY(bandof(h).high.isEmpty());
         QVERIFY(spreadcell(h, 0).isEmpty());
+        // The heading says which spread the ± is.
+        QVERIFY(h.form.results()->table()->headerData(RecordTable::logfo2spread, Qt::Horizontal, Qt::ToolTipRole).toString().contains(
+            QString::fromUtf8("Half the width of log fO2's p16–p84")));
 
         h.form.results()->setmontecarlo(noiseless(20));
         QVERIFY(waitspread(h));
