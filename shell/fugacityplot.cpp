@@ -1,5 +1,6 @@
 #include "shell/fugacityplot.h"
 
+#include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
 #include <QCursor>
@@ -112,6 +113,14 @@ FugacityPlot::FugacityPlot(QWidget* parent) : QWidget(parent) {
     curve_->setObjectName("curve");
     curve_->setName("log fO2");
 
+    band_ = new QAreaSeries(new QLineSeries(this), new QLineSeries(this));
+    band_->setParent(this);  // until the chart takes it
+    band_->setObjectName("band");
+    band_->setName(QString::fromUtf8("p16–p84"));
+    connect(band_, &QAreaSeries::hovered, this, [](const QPointF& p, bool state) {
+        showtip(p, state, QString::fromUtf8("Between p16 and p84 of the record's draws"));
+    });
+
     table_ = new QScatterSeries;
     table_->setObjectName("table");
     table_->setName("table");  // short: the legend must fit beside the report at the design size
@@ -208,6 +217,9 @@ void FugacityPlot::applypalette() {
     }
     const QColor curve = readable(curvehue, ground, linecontrast);
     curve_->setPen(QPen(curve, 2));
+    // Light enough that the lines over it keep their contrast.
+    band_->setBrush(mix(ground, curve, 0.3));
+    band_->setPen(Qt::NoPen);
     table_->setColor(curve);
     table_->setBorderColor(ground);
     for (std::size_t i = 0; i < levels_.size(); ++i) {
@@ -241,6 +253,13 @@ void FugacityPlot::attachseries() {
         chart_->removeSeries(series);
         series->setParent(this);  // handed back without an owner
     }
+    // The band behind everything; in the chart only while it has points, so
+    // that the legend names it only then.
+    if (band_->upperSeries()->count() > 0) {
+        chart_->addSeries(band_);
+        band_->attachAxis(axisx_);
+        band_->attachAxis(axisy_);
+    }
     std::vector<QXYSeries*> shown{curve_};
     for (const LevelLine& l : levels_)
         if (l.shown) shown.push_back(l.series);
@@ -254,6 +273,8 @@ void FugacityPlot::attachseries() {
     }
     // The named buffers and the empirical models go by the labels on their
     // lines alone: the legend keeps to a row at the design size.
+    // The band goes by hovering too: its name would not fit in the row.
+    for (QLegendMarker* marker : chart_->legend()->markers(band_)) marker->setVisible(false);
     std::vector<QXYSeries*> unlisted(models_.begin(), models_.end());
     for (std::size_t i = 0; i < levels_.size(); ++i)
         if (bufferlines()[i].named) unlisted.push_back(levels_[i].series);
@@ -262,6 +283,7 @@ void FugacityPlot::attachseries() {
 }
 
 void FugacityPlot::draw(const quorvex::Melt* melt, std::span<const quorvex::Result> answers, const quorvex::Target& target) {
+    setband({}, {}, {});
     drawmelt(melt);
     marktarget(answers, target);
     fitaxes();
@@ -322,6 +344,22 @@ void FugacityPlot::drawmelt(const quorvex::Melt* melt) {
     }
     if (!skipped.isEmpty()) note_->setText("Not finite, so not drawn: " + skipped.join(", ") + ".");
     note_->setVisible(!skipped.isEmpty());
+}
+
+void FugacityPlot::setband(const std::vector<double>& ratios, const std::vector<double>& p16, const std::vector<double>& p84) {
+    const bool was = band_->upperSeries()->count() > 0;
+    QList<QPointF> low, high;
+    for (std::size_t i = 0; i < ratios.size(); ++i) {
+        low.append({ratios[i], p16[i]});
+        high.append({ratios[i], p84[i]});
+        ymin_ = yfinite_ ? std::min(ymin_, p16[i]) : p16[i];
+        ymax_ = yfinite_ ? std::max(ymax_, p84[i]) : p84[i];
+        yfinite_ = true;
+    }
+    band_->lowerSeries()->replace(low);
+    band_->upperSeries()->replace(high);
+    if (was != !ratios.empty()) attachseries();
+    if (!ratios.empty()) fitaxes();
 }
 
 void FugacityPlot::marktarget(std::span<const quorvex::Result> answers, const quorvex::Target& target) {

@@ -1,7 +1,8 @@
 #pragma once
 // The plot page of the results: a record's log fO2 against Fe3+/FeTot, its
 // table points and the buffer levels chosen, the empirical models' curves when
-// chosen, the point a solved target found, and a note naming what was not
+// chosen, the point a solved target found, the curve's p16–p84 band when the
+// record's draws are in, and a note naming what was not
 // finite and so not drawn. Its colours come from the palette, so that a dark
 // one keeps it readable.
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include "model/targetsolver.h"
 #include "shell/plotlines.h"
 
+class QAreaSeries;
 class QChart;
 class QChartView;
 class QGraphicsRectItem;
@@ -31,6 +33,10 @@ public:
     // axes are fitted once to all that is drawn.
     // Every ratio that meets the target is starred.
     void draw(const quorvex::Melt* melt, std::span<const quorvex::Result> answers, const quorvex::Target& target);
+
+    // The p16–p84 band of the record's curve at `ratios`, behind it, until
+    // the next draw(); empty ratios take it away.
+    void setband(const std::vector<double>& ratios, const std::vector<double>& p16, const std::vector<double>& p84);
 
     // Which buffer lines, and whether the empirical models' curves, the next
     // draw() draws; the model's own buffers alone until told.
@@ -84,6 +90,7 @@ private:
     QValueAxis* axisx_;
     QValueAxis* axisy_;
     QLineSeries* curve_;
+    QAreaSeries* band_;
     QScatterSeries* table_;
     std::vector<LevelLine> levels_;    // one for each of bufferlines()
     std::vector<QLineSeries*> models_;  // one for each of the empirical models

@@ -39,6 +39,7 @@ RecordTable::RecordTable(const RunRecords& records, QObject* parent) : QAbstract
 
 void RecordTable::reload() {
     beginResetModel();
+    spreads_.clear();
     std::vector<int> order(records_.size());
     std::iota(order.begin(), order.end(), 0);
     setorder(std::move(order));
@@ -57,13 +58,36 @@ int RecordTable::columnCount(const QModelIndex& parent) const { return parent.is
 
 QString RecordTable::header(int column) {
     static const char* const names[columns] = {"#",       "Title",  "P (kbar)",     "T (°C)", "Fe3+/FeTot", "log fO2",
-                                               "ΔQFM",    "ΔNNO",   "ΔCCO",         "O value", "Warnings"};
+                                               "± log fO2", "ΔQFM",    "ΔNNO",   "ΔCCO",         "O value", "Warnings"};
     return column >= 0 && column < columns ? QString::fromUtf8(names[column]) : QString();
+}
+
+QString RecordTable::headertip(int column) {
+    return column == logfo2spread ? QString::fromUtf8("Half the width of log fO2's p16–p84 range over the record's draws; "
+                                                      "for records selected while Uncertainty is on")
+                                  : QString();
+}
+
+void RecordTable::setspread(int record, double halfwidth) {
+    spreads_[record] = halfwidth;
+    const int row = rowof(record);
+    emit dataChanged(index(row, logfo2spread), index(row, logfo2spread), {Qt::DisplayRole});
+}
+
+void RecordTable::forgetspreads() {
+    spreads_.clear();
+    if (rowCount() > 0) emit dataChanged(index(0, logfo2spread), index(rowCount() - 1, logfo2spread), {Qt::DisplayRole});
+}
+
+double RecordTable::spreadof(int record) const {
+    const auto s = spreads_.find(record);
+    return s == spreads_.end() ? NAN : s->second;
 }
 
 QString RecordTable::cell(int record, int column) const {
     const RecordSummary& r = records_[static_cast<std::size_t>(record)];
     switch (column) {
+        case logfo2spread: return spreads_.contains(record) ? real(spreadof(record), 3) : QString();
         case number: return QString::number(record + 1);
         case title: return QString::fromStdString(r.melt.title);
         case pressure: return real(r.melt.P, 1);
@@ -89,8 +113,9 @@ QVariant RecordTable::data(const QModelIndex& index, int role) const {
 }
 
 QVariant RecordTable::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
-    return header(section);
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return header(section);
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && !headertip(section).isEmpty()) return headertip(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 void RecordTable::sort(int column, Qt::SortOrder order) {
@@ -111,6 +136,8 @@ void RecordTable::sort(int column, Qt::SortOrder order) {
             const std::string& y = records_[static_cast<std::size_t>(b)].melt.title;
             return ascending ? x < y : y < x;
         });
+    } else if (column == logfo2spread) {
+        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return before(spreadof(a), spreadof(b), ascending); });
     } else {
         std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) {
             return before(value(records_[static_cast<std::size_t>(a)], column), value(records_[static_cast<std::size_t>(b)], column), ascending);

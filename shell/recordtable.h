@@ -1,10 +1,12 @@
 #pragma once
 // The run's records as a table, one row per record: its number, title,
 // pressure, temperature, own Fe3+/FeTot with log fO2, the buffer offsets and
-// the O value there, and its count of input warnings. Sorting reorders the
+// the O value there, and its count of input warnings; for the records whose
+// draws were made, the spread of log fO2. Sorting reorders the
 // rows through a permutation; the records stay in file order.
 #include <QAbstractTableModel>
 #include <deque>
+#include <unordered_map>
 #include <vector>
 
 #include "run/recordsummary.h"
@@ -16,7 +18,7 @@ class RecordTable : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { number, title, pressure, temperature, ratio, logfo2, delqfm, delnno, delcco, ovalue, warnings, columns };
+    enum Column { number, title, pressure, temperature, ratio, logfo2, logfo2spread, delqfm, delnno, delcco, ovalue, warnings, columns };
 
     explicit RecordTable(const RunRecords& records, QObject* parent = nullptr);
 
@@ -32,16 +34,24 @@ public:
     int recordat(int row) const { return order_[static_cast<std::size_t>(row)]; }
     int rowof(int record) const { return rowat_[static_cast<std::size_t>(record)]; }
 
+    // Half the p16–p84 width of the record's log fO2 over its draws; the
+    // others' stay empty. Forgotten at reload() and forgetspreads().
+    void setspread(int record, double halfwidth);
+    void forgetspreads();
+
     // A cell as shown: numbers at the report's decimals, "Nan" and "+Inf" as it writes them.
     QString cell(int record, int column) const;
     static QString header(int column);
+    static QString headertip(int column);
     // The whole table as tab-separated text, a header row first, rows in the order shown.
     QString tsv() const;
 
 private:
     void setorder(std::vector<int> order);
+    double spreadof(int record) const;  // NaN for none
 
     const RunRecords& records_;
     std::vector<int> order_;  // record shown in each row
     std::vector<int> rowat_;  // row of each record
+    std::unordered_map<int, double> spreads_;  // by record: a few at most, those looked at
 };

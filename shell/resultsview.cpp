@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QToolButton>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
 #include "shell/fugacityplot.h"
@@ -20,10 +22,14 @@
 #include "shell/recordbox.h"
 #include "shell/targetpanel.h"
 #include "shell/tsv.h"
+#include "shell/uncertaintydialog.h"
 
 namespace {
 
 enum Tab { plottab, tabletab, modelstab, warningtab };
+
+// Points enough for a smooth band; each is one more evaluation per draw.
+constexpr std::size_t bandpoints = 25;
 
 }  // namespace
 
@@ -54,11 +60,17 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
     copyrecordaction->setObjectName("CopyRecordTable");
     copybutton_->setMenu(copymenu);
 
+    uncertaintybutton_ = new QPushButton(QString::fromUtf8("Uncertainty…"));
+    uncertaintybutton_->setObjectName("Uncertainty");
+    uncertaintybutton_->setToolTip("Draw the selected record within its uncertainties and show how sure its answers are");
+    montecarlo_ = savedmontecarlo();
+
     auto* recordrow = new QHBoxLayout;
     recordrow->addWidget(recordlabel);
     recordrow->addWidget(recordbox_, 1);
     recordrow->addWidget(savebutton_);
     recordrow->addWidget(copybutton_);
+    recordrow->addWidget(uncertaintybutton_);
 
     plot_ = new FugacityPlot;
 
@@ -138,7 +150,8 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
 
     setTabOrder(recordbox_, savebutton_);
     setTabOrder(savebutton_, copybutton_);
-    setTabOrder(copybutton_, tabs_);
+    setTabOrder(copybutton_, uncertaintybutton_);
+    setTabOrder(uncertaintybutton_, tabs_);
     setTabOrder(tabs_, bufferbutton_);
     setTabOrder(bufferbutton_, targetpanel_);
 
@@ -147,6 +160,7 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
         if (row.isValid()) choose(table_->recordat(row.row()));
     });
     connect(savebutton_, &QPushButton::clicked, this, &ResultsView::saveplotrequested);
+    connect(uncertaintybutton_, &QPushButton::clicked, this, &ResultsView::chooseuncertainty);
     connect(targetpanel_, &TargetPanel::solverequested, this, &ResultsView::solve);
     connect(buffermenu_, &QMenu::triggered, this, &ResultsView::choosebuffers);
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) { bufferbutton_->setVisible(tab == plottab); });
@@ -217,6 +231,7 @@ void ResultsView::selectrecord(int record) {
     }
     const quorvex::Melt* melt = record >= 0 ? &records_[static_cast<std::size_t>(record)].melt : nullptr;
     if (solved_ && melt) solution_ = quorvex::solvetarget(*melt, target_);
+    drawspread();
     showrecord();
 }
 
@@ -225,7 +240,45 @@ void ResultsView::solve() {
     target_ = targetpanel_->entered();
     solved_ = true;
     solution_ = quorvex::solvetarget(records_[static_cast<std::size_t>(current_)].melt, target_);
+    drawspread();
     showrecord();
+}
+
+void ResultsView::chooseuncertainty() {
+    UncertaintyDialog dialog(montecarlo_, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    savemontecarlo(dialog.chosen());
+    setmontecarlo(dialog.chosen());
+}
+
+void ResultsView::setmontecarlo(const quorvex::MonteCarlo& settings) {
+    montecarlo_ = settings;
+    table_->forgetspreads();
+    drawspread();
+    showrecord();
+}
+
+// The selected record's draws on the thread pool, with copies of all they
+// need; what comes back after another record or target was chosen is dropped.
+void ResultsView::drawspread() {
+    spread_.reset();
+    const int generation = ++spreadgeneration_;
+    if (montecarlo_.draws <= 0 || current_ < 0) return;
+    const int record = current_;
+    auto* watcher = new QFutureWatcher<RecordSpread>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, record] {
+        watcher->deleteLater();
+        if (generation != spreadgeneration_) return;
+        spread_ = watcher->result();
+        const quorvex::Spread& logfo2 = spread_->spreads.logfo2;
+        table_->setspread(record, (logfo2.p84 - logfo2.p16) / 2);
+        showrecord();
+    });
+    const std::optional<quorvex::Target> target = solved_ ? std::optional(target_) : std::nullopt;
+    watcher->setFuture(QtConcurrent::run([melt = records_[static_cast<std::size_t>(record)].melt, settings = montecarlo_,
+                                          target, solution = solution_] {
+        return spreadrecord(melt, settings, bandratios(FugacityPlot::curveratios(), bandpoints), target, solution);
+    }));
 }
 
 // The menu's checks are the choice: drawn at once, and kept for the next session.
@@ -248,9 +301,10 @@ void ResultsView::showrecord() {
     // Plot first: an answer coming into view lays the results out at once, the plot's note as drawn.
     plot_->draw(melt, shown ? std::span<const quorvex::Result>(solution_.roots) : std::span<const quorvex::Result>(),
                 target_);
+    if (spread_) plot_->setband(spread_->ratios, spread_->p16, spread_->p84);
     modelstable_->showrecord(record, target_, shown ? &solution_ : nullptr);
     if (!shown)
         targetpanel_->showprompt(current_ >= 0 ? "Choose a target and press Solve." : "No records in this run.");
     else
-        targetpanel_->showanswer(solution_, target_);
+        targetpanel_->showanswer(solution_, target_, spread_ ? spread_->spreads.targetratio : std::nullopt);
 }

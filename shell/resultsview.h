@@ -3,11 +3,15 @@
 // plot of its log fO2 against Fe3+/FeTot with the buffers and curves chosen
 // in its Buffers menu, the ratio that meets a target fO2, the record by the
 // empirical models, and the run's input warnings. Nothing here touches the report.
+// With draws chosen under Uncertainty, the selected record is drawn within its
+// uncertainties off the window's thread, and its spreads shown when they come.
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 #include "model/targetsolver.h"
 #include "run/inputwarnings.h"
+#include "shell/recordspread.h"
 #include "shell/recordtable.h"
 
 class FugacityPlot;
@@ -38,6 +42,13 @@ public:
     RecordTable* table() const { return table_; }
     QMenu* buffermenu() const { return buffermenu_; }
 
+    // The draws made of the selected record; no draws, none made. The
+    // spreads drawn so far are forgotten and the selected record drawn again.
+    void setmontecarlo(const quorvex::MonteCarlo& settings);
+    const quorvex::MonteCarlo& montecarlo() const { return montecarlo_; }
+    // The selected record's spreads once drawn, under the settings and target shown.
+    const RecordSpread* spread() const { return spread_ ? &*spread_ : nullptr; }
+
     // Brings the warnings list to the front.
     void showwarnings();
     // The results table, and the selected record's table, to the clipboard as tab-separated text.
@@ -60,6 +71,8 @@ private:
     void selectrecord(int record);
     void showrecord();
     void choosebuffers();
+    void chooseuncertainty();
+    void drawspread();
 
     RunRecords records_;
     std::vector<InputWarning> warnings_;
@@ -67,10 +80,14 @@ private:
     bool solved_ = false;  // once asked, every record shown gets the target solved
     quorvex::Target target_;
     quorvex::TargetSolution solution_;
+    quorvex::MonteCarlo montecarlo_;
+    std::optional<RecordSpread> spread_;
+    int spreadgeneration_ = 0;  // only the latest draws are shown
 
     RecordBox* recordbox_;
     QPushButton* savebutton_;
     QPushButton* copybutton_;
+    QPushButton* uncertaintybutton_;
     QTabWidget* tabs_;
     QToolButton* bufferbutton_;
     QMenu* buffermenu_;

@@ -68,6 +68,8 @@ TargetPanel::TargetPanel(QWidget* parent) : QWidget(parent) {
     const char* names[8] = {"AnswerRatio", "AnswerLogfo2", "AnswerDelQFM", "AnswerDelNNO",
                             "AnswerDelCCO", "AnswerOvalue", "AnswerFeO",    "AnswerFe2O3"};
     for (int i = 0; i < 8; ++i) answerlabels_[i] = valuelabel(names[i]);
+    rangelabel_ = valuelabel("AnswerRange");
+    rangelabel_->setToolTip(QString::fromUtf8("The ratio's p16–p84 range over the record's draws"));
     answerpanel_ = new QWidget;
     answerpanel_->setObjectName("Answer");
     auto* grid = new QGridLayout(answerpanel_);
@@ -81,14 +83,21 @@ TargetPanel::TargetPanel(QWidget* parent) : QWidget(parent) {
     } cells[] = {{"Fe3+/FeTot", 0, 0, 0}, {"log fO2", 1, 0, 1},  {"O value", 5, 0, 2},
                  {"ΔQFM", 2, 1, 0},   {"ΔNNO", 3, 1, 1}, {"ΔCCO", 4, 1, 2},
                  {"FeO wt %", 6, 2, 0},    {"Fe2O3 wt %", 7, 2, 1}};
+    auto mute = [](QLabel* label) {
+        QPalette muted = label->palette();
+        muted.setColor(QPalette::WindowText, muted.color(QPalette::PlaceholderText));
+        label->setPalette(muted);
+    };
     for (const auto& cell : cells) {
         auto* caption = new QLabel(QString::fromUtf8(cell.caption));
-        QPalette muted = caption->palette();
-        muted.setColor(QPalette::WindowText, muted.color(QPalette::PlaceholderText));
-        caption->setPalette(muted);
+        mute(caption);
         grid->addWidget(caption, cell.row, 3 * cell.pair);
         grid->addWidget(answerlabels_[cell.value], cell.row, 3 * cell.pair + 1);
     }
+    // The ratio's range after it, across the row's other pairs.
+    mute(rangelabel_);
+    grid->addWidget(rangelabel_, 3, 0, 1, 9);
+    rangelabel_->hide();
     for (int gap : {2, 5}) grid->setColumnMinimumWidth(gap, 10);
     grid->setColumnStretch(8, 1);
     QFont bold = answerlabels_[0]->font();
@@ -135,8 +144,14 @@ void TargetPanel::enter(const Target& target) {
 
 void TargetPanel::setsolvable(bool solvable) { solvebutton_->setEnabled(solvable); }
 
-void TargetPanel::showanswer(const quorvex::TargetSolution& solution, const Target& target) {
+void TargetPanel::showanswer(const quorvex::TargetSolution& solution, const Target& target,
+                             const std::optional<quorvex::Spread>& range) {
     answered_ = target;
+    rangelabel_->setVisible(range.has_value());
+    if (range)
+        rangelabel_->setText(QString::fromUtf8("Fe3+/FeTot p16–p84 %1–%2 over %3 draws that meet the target")
+                                 .arg(number(range->p16, 4), number(range->p84, 4))
+                                 .arg(range->count));
     answerpanel_->setVisible(solution.found());
     greyifstale();
     // Outside the model's range a melt may meet a target more than once: say so.

@@ -2,6 +2,9 @@
 // The target fO2 row with its Solve button, and below it the solver's answer
 // or a line saying why there is none.
 #include <QWidget>
+#include <optional>
+
+#include "model/montecarlo.h"
 
 #include "model/targetsolver.h"
 
@@ -21,9 +24,11 @@ public:
     void enter(const quorvex::Target& target);
     void setsolvable(bool solvable);
 
-    // The answer to target, or the solver's reason for none. The answer is
-    // greyed while another target is entered.
-    void showanswer(const quorvex::TargetSolution& solution, const quorvex::Target& target);
+    // The answer to target, or the solver's reason for none, with the
+    // p16–p84 range of its ratio over the record's draws when they were made.
+    // The answer is greyed while another target is entered.
+    void showanswer(const quorvex::TargetSolution& solution, const quorvex::Target& target,
+                    const std::optional<quorvex::Spread>& range = std::nullopt);
     // A line in place of an answer.
     void showprompt(const QString& text);
 
@@ -41,5 +46,6 @@ private:
     QPushButton* solvebutton_;
     QWidget* answerpanel_;
     QLabel* answerlabels_[8];
+    QLabel* rangelabel_;
     QLabel* answermessage_;
 };

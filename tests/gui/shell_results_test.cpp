@@ -124,7 +124,7 @@ private slots:
             if (w->window() == &h.form && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
                 !w->focusProxy())
                 order << (w->objectName().startsWith("qt_") ? w->parentWidget()->objectName() : w->objectName());
-        QCOMPARE(order, QStringList({"Run", "Exit", "ExportCsv", "ResultsToggle", "Memo1", "RecordBox", "SavePlot", "Copy",
+        QCOMPARE(order, QStringList({"Run", "Exit", "ExportCsv", "ResultsToggle", "Memo1", "RecordBox", "SavePlot", "Copy", "Uncertainty",
                                      "ResultsTabs", "Buffers", "TargetKind", "TargetValue", "Solve"}));
     }
 

@@ -1,0 +1,22 @@
+#pragma once
+// How sure the selected record's answers are: its curve's p16–p84 band over a
+// few ratios and the spreads of its results, from the same draws as the batch
+// run makes. Worked out for one record at a time, when it is looked at.
+#include <optional>
+#include <vector>
+
+#include "model/montecarlo.h"
+
+struct RecordSpread {
+    std::vector<double> ratios, p16, p84;  // the band; ratios where a draw gave no finite value left out
+    quorvex::Spreads spreads;
+};
+
+// Every `draw` of the melt evaluated at each of `ratios`, one drawn melt for
+// all ratios of a draw; with a solution, the target's ratio too.
+RecordSpread spreadrecord(const quorvex::Melt& melt, const quorvex::MonteCarlo& settings,
+                          const std::vector<double>& ratios, const std::optional<quorvex::Target>& target,
+                          const quorvex::TargetSolution& solution);
+
+// Some of the ratios, evenly among them and with both ends: enough for a band.
+std::vector<double> bandratios(const std::vector<double>& ratios, std::size_t count);
