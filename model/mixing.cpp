@@ -166,6 +166,67 @@ void interactionenergies(realmatrix& W, double P, int n) {
 
 const realvec meltsizes = endmembersizes(endmembercount);
 
+namespace {
+
+// 1 / (alpha_i + alpha_j) of every pair of the melt's sizes.
+const realmatrix sizereciprocals = [] {
+    realmatrix r;
+    for (int i = 1; i <= endmembercount; ++i)
+        for (int j = 1; j <= endmembercount; ++j) r[i][j] = 1 / (meltsizes[i] + meltsizes[j]);
+    return r;
+}();
+
+// The place of each end-member among qL, ctL, slL and woL; -1 for the others.
+const OneBased<int, endmembercount> reactantplace = [] {
+    OneBased<int, endmembercount> place;
+    for (int k = 1; k <= endmembercount; ++k) place[k] = -1;
+    place[qL] = 0;
+    place[ctL] = 1;
+    place[slL] = 2;
+    place[woL] = 3;
+    return place;
+}();
+
+}  // namespace
+
+bool estimatedreactantrtlngammas(const realmatrix& W, const realvec& x, int n, double result[4], double spread[4]) {
+    realvec phi;
+    if (!sizeweighted(meltsizes, x, n, phi)) return false;
+    // Outside a pair, end-member k's share is alpha_k times the pair's common
+    // one: sum the common shares once, then take out those of k's own pairs,
+    // whose shares are its own.
+    double common = 0, commonmagnitude = 0;
+    double inpairs[4] = {}, own[4] = {}, ownmagnitude[4] = {};
+    for (int i = 1; i <= n; ++i)
+        for (int j = i + 1; j <= n; ++j) {
+            const double w = W[i][j];
+            if (w == 0) continue;
+            const double reciprocal = sizereciprocals[i][j];
+            const double share = (((phi[i] * phi[j]) * w) * 2) * reciprocal;
+            common += share;
+            commonmagnitude += std::abs(share);
+            if (const int r = reactantplace[i]; r >= 0) {
+                const double term = (((((1 - phi[i]) * -phi[j]) * w) * 2) * meltsizes[i]) * reciprocal;
+                inpairs[r] += share;
+                own[r] += term;
+                ownmagnitude[r] += std::abs(term);
+            }
+            if (const int r = reactantplace[j]; r >= 0) {
+                const double term = ((((-phi[i] * (1 - phi[j])) * w) * 2) * meltsizes[j]) * reciprocal;
+                inpairs[r] += share;
+                own[r] += term;
+                ownmagnitude[r] += std::abs(term);
+            }
+        }
+    constexpr int reactants[4] = {qL, ctL, slL, woL};
+    for (int r = 0; r < 4; ++r) {
+        const double alpha = meltsizes[reactants[r]];
+        result[r] = -(alpha * (common - inpairs[r]) + own[r]);
+        spread[r] = alpha * commonmagnitude + ownmagnitude[r];
+    }
+    return true;
+}
+
 void meltgamma(ModelState& s, double P) {
     interactionenergies(s.W, P, s.emcount);
     gammafromw(s);

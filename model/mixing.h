@@ -19,6 +19,15 @@ void rtlngammas(const realmatrix& W, const realvec& alpha, const realvec& x, int
 // ctL, slL and woL only: the same operations in the same order, so the same bits.
 void reactantrtlngammas(const realmatrix& W, const realvec& alpha, const realvec& x, int n, realvec& result);
 
+// RT ln(gamma_k) of the reactants qL, ctL, slL and woL, in that order, for the
+// melt's sizes, estimated: each pair's share multiplied by the reciprocal of
+// its size sum rather than divided by it, and the shares outside an
+// end-member's own pairs summed once for all four. `spread`, at least the sum
+// of the shares' magnitudes, bounds how far the estimate and
+// reactantrtlngammas can be apart: some 200 units in its last place. False,
+// and nothing estimated, where a size-weighted fraction is no finite number.
+bool estimatedreactantrtlngammas(const realmatrix& W, const realvec& x, int n, double result[4], double spread[4]);
+
 // W for pressure P (kbar): every pair of the n end-members, both triangles.
 void interactionenergies(realmatrix& W, double P, int n);
 

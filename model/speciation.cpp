@@ -85,30 +85,36 @@ double speciationresidual(const ModelState& s, double x) {
 
 namespace {
 
-// The residual's sign, where it is certain, from double-precision exp and log,
-// which cost a fraction of the extended ones. The two forms differ by a few
-// units in the last place of each activity and of each logarithm; `bound`
-// exceeds that difference a hundredfold. Only where every activity is a
-// normal positive double and the estimate lies beyond the bound is its sign
-// taken for the residual's; elsewhere the residual is computed in full.
+// The residual's sign, where it is certain, from an estimate that costs a
+// fraction of the residual: RT ln gamma summed with multiplications rather
+// than divisions, ln(a gamma) as ln a + ln gamma in double precision, and no
+// exponentials. `bound` exceeds the estimate's possible distance from
+// speciationresidual's value many times over: some 130 units in the last
+// place of the RT ln gamma sums' magnitudes, and a few in the last place of
+// each logarithm. Only where every activity the residual multiplies out is a
+// normal double and the estimate lies beyond the bound is its sign taken;
+// elsewhere the residual is computed in full.
 double estimatedresidual(const ModelState& s, double x, bool& certain) {
-    realvec X, a, rtlng;
+    realvec X, a;
     idealactivities(s.xbulk, x, X, a, true);
-    reactantrtlngammas(s.W, meltsizes, X, s.emcount, rtlng);
-    double logs[4];
-    certain = true;
+    double rtlng[4], spread[4];
+    certain = estimatedreactantrtlngammas(s.W, X, s.emcount, rtlng, spread);
+    if (!certain) return 0;
+    constexpr double weights[4] = {0.25, 1, -1, -1};  // qL, ctL, slL, woL in the reaction
+    const double dg0 = static_cast<double>((0.055L * s.T + (-108.3L)) + 0.053L * s.P);
+    double r = dg0, logs = 0, sums = 0;
     for (int i = 0; i < 4; ++i) {
         const int k = reactants[i];
-        const double activity = a[k] * std::exp(rtlng[k] / s.RT);
-        certain &= activity >= std::numeric_limits<double>::min() && activity <= 1e300;
-        logs[i] = std::log(activity);
+        const double lna = std::log(a[k]), lngamma = rtlng[i] / s.RT;
+        // gamma and a gamma, as the residual rounds them, stay normal doubles.
+        certain &= a[k] >= std::numeric_limits<double>::min() && std::abs(lngamma) < 700 &&
+                   std::abs(lna + lngamma) < 700;
+        r += weights[i] * (s.RT * lna + rtlng[i]);
+        logs += std::abs(weights[i]) * (std::abs(lna) + std::abs(lngamma) + 1);
+        sums += std::abs(weights[i]) * spread[i];
     }
-    const double dg0 = static_cast<double>((0.055L * s.T + (-108.3L)) + 0.053L * s.P);
-    const double r = dg0 + s.RT * (0.25 * logs[0] + logs[1] - logs[2] - logs[3]);
-    const double bound =
-        1e-13 * (std::abs(dg0) + s.RT * (0.25 * std::abs(logs[0]) + std::abs(logs[1]) + std::abs(logs[2]) +
-                                         std::abs(logs[3]) + 4)) +
-        1e-150;  // and so far from 0 that no product of two residuals underflows
+    // And so far from 0 that no product of two residuals underflows.
+    const double bound = 1e-13 * (std::abs(dg0) + s.RT * logs) + 1e-12 * sums + 1e-150;
     certain &= std::isfinite(r) && std::isfinite(bound) && std::abs(r) > bound;
     return r;
 }
