@@ -187,27 +187,29 @@ int main(int argc, char* argv[]) {
         ->check(CLI::Range(1L, 100000000L));
     app.add_option("--seed", montecarlo.seed, "Seed of the draws (default 0): the same seed, the same numbers.")
         ->type_name("S");
-    const std::pair<const char*, quorvex::Deviation*> deviations[] = {
-        {"--sd-oxides", &montecarlo.oxides}, {"--sd-fe3", &montecarlo.fe3}, {"--sd-p", &montecarlo.P},
-        {"--sd-t", &montecarlo.T}};
-    const char* const deviationhelp[] = {
-        "One standard deviation of each oxide and of total iron, wt % or relative as 2% (default 2%).",
-        "Of Fe3+/FeTot, absolute (default 0.02).", "Of the pressure, kbar or relative as 10% (default 10%).",
-        "Of the temperature, °C or relative as 1% (default 10)."};
-    for (std::size_t i = 0; i < std::size(deviations); ++i) {
-        quorvex::Deviation* d = deviations[i].second;
+    const struct {
+        const char* option;
+        quorvex::Deviation* deviation;
+        const char* help;
+    } deviations[] = {
+        {"--sd-oxides", &montecarlo.oxides,
+         "One standard deviation of each oxide and of total iron, wt % or relative as 2% (default 2%)."},
+        {"--sd-fe3", &montecarlo.fe3, "Of Fe3+/FeTot, absolute (default 0.02)."},
+        {"--sd-p", &montecarlo.P, "Of the pressure, kbar or relative as 10% (default 10%)."},
+        {"--sd-t", &montecarlo.T, "Of the temperature, °C or relative as 1% (default 10)."},
+    };
+    for (const auto& [option, deviation, help] : deviations)
         app.add_option_function<std::string>(
-               deviations[i].first,
-               [d, name = deviations[i].first](const std::string& text) {
+               option,
+               [deviation, option](const std::string& text) {
                    const std::optional<quorvex::Deviation> parsed = parsedeviation(text);
                    if (!parsed)
-                       throw CLI::ValidationError(name, "\"" + text + "\" is no uncertainty: give a number not below 0, "
-                                                        "with % for a relative one");
-                   *d = *parsed;
+                       throw CLI::ValidationError(option, "\"" + text + "\" is no uncertainty: give a number not below 0, "
+                                                          "with % for a relative one");
+                   *deviation = *parsed;
                },
-               deviationhelp[i])
+               help)
             ->type_name("SD");
-    }
     app.add_flag("--to-composition", options.tocomposition,
                  "Write each spreadsheet as the equivalent composition file on standard output; no report.");
     app.add_option("FILE", files,

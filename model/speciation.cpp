@@ -44,13 +44,18 @@ void idealactivities(const realvec& b, double x, realvec& X, realvec& a, bool re
         for (int j = 1; j <= endmembercount; ++j) floor(j);
 }
 
+// The reaction's standard Gibbs energy (kJ) at the state's T and P.
+double standardgibbs(const ModelState& s) {
+    return static_cast<double>((0.055L * s.T + (-108.3L)) + 0.053L * s.P);
+}
+
 // The reaction's Gibbs energy from the reactants' activities.
 double reactiongibbs(const ModelState& s, const realvec& a, const realvec& gamma) {
     const double aq = a[qL] * gamma[qL];
     const double act = a[ctL] * gamma[ctL];
     const double asl = a[slL] * gamma[slL];
     const double awo = a[woL] * gamma[woL];
-    const double dg0 = static_cast<double>((0.055L * s.T + (-108.3L)) + 0.053L * s.P);
+    const double dg0 = standardgibbs(s);
     const long double bracket = 0.25L * std::log(static_cast<long double>(aq)) +
                                 std::log(static_cast<long double>(act)) -
                                 std::log(static_cast<long double>(asl)) - std::log(static_cast<long double>(awo));
@@ -100,8 +105,8 @@ double estimatedresidual(const ModelState& s, double x, bool& certain) {
     double rtlng[4], spread[4];
     certain = estimatedreactantrtlngammas(s.W, X, s.emcount, rtlng, spread);
     if (!certain) return 0;
-    constexpr double weights[4] = {0.25, 1, -1, -1};  // qL, ctL, slL, woL in the reaction
-    const double dg0 = static_cast<double>((0.055L * s.T + (-108.3L)) + 0.053L * s.P);
+    constexpr double weights[4] = {0.25, 1, -1, -1};  // of qL, ctL, slL and woL in the reaction
+    const double dg0 = standardgibbs(s);
     double r = dg0, logs = 0, sums = 0;
     for (int i = 0; i < 4; ++i) {
         const int k = reactants[i];
