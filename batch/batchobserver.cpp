@@ -28,6 +28,10 @@ BatchObserver::BatchObserver(std::string inname, std::ostream& warnings, std::os
                              std::optional<quorvex::Target> target)
     : inname_(std::move(inname)), warnings_(warnings), table_(table), target_(target) {}
 
+void BatchObserver::mapping(const std::string& summary) {
+    warnings_ << "quorvex-batch: " << inname_ << ": " << summary << '\n';
+}
+
 void BatchObserver::warning(const InputWarning& w) {
     warnings_ << "quorvex-batch: warning: " << inname_ << ", line " << w.line
               << (w.title.empty() ? "" : " (\"" + shown(w.title) + "\")") << ": " << w.message << '\n';

@@ -20,6 +20,7 @@ public:
     // The empirical models beside the model: their log fO2 at each record's own
     // ratio, or, when a target is solved, the ratio each gives for it.
     void showmodels() { models_ = true; }
+    void mapping(const std::string& summary) override;
     void warning(const InputWarning& w) override;
     void target(const quorvex::Melt& melt, const quorvex::TargetSolution& solution) override;
     void spreads(const quorvex::Melt& melt, const quorvex::Spreads& spreads) override;

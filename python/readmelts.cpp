@@ -15,6 +15,7 @@ py::dict readmelts(const std::string& path) {
     std::vector<RecordValues> records;
     std::vector<quorvex::Melt> melts;
     std::vector<InputWarning> warnings;
+    std::string mapping;
     {
         py::gil_scoped_release nogil;
         const WarningSink warn = [&](const InputWarning& w) { warnings.push_back(w); };
@@ -24,6 +25,7 @@ py::dict readmelts(const std::string& path) {
         if (istablefile(path)) {
             source = std::make_unique<TableSource>(path, TableSettings{}, warn);
             table = static_cast<TableSource*>(source.get());
+            mapping = table->summary();
         } else {
             in = openinput(path);
             source = std::make_unique<RecordReader>(in, path, warn);
@@ -62,5 +64,6 @@ py::dict readmelts(const std::string& path) {
     frame["Fe3_FeTot"] = own;
     frame["FeOT_wtpct"] = feot;
     frame["warnings"] = warninglist;
+    frame["mapping"] = titletext(mapping);
     return frame;
 }

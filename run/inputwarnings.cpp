@@ -74,14 +74,19 @@ ColumnMap mapcolumns(stringvec& names, int count, long line, const WarningSink& 
 
 void checkrecord(const ColumnMap& map, int count, const quorvex::OxideValues& wt, double P, double celsius,
                  const std::string& title, long line, const WarningSink& warn) {
-    double sum = 0;
-    for (int k = 1; k <= oxidecount; ++k) sum += wt[k];
     int reached = 0;  // named columns the line holds a value for
     for (int i = 1; i <= std::min(count, oxidecount); ++i) reached += map.coloxide[i] <= oxidecount;
     if (reached < map.namedcolumns)
         warn({line, title,
               "the number line holds values for " + std::to_string(reached) + " of the " +
                   std::to_string(map.namedcolumns) + " named oxide columns; the missing ones are taken as 0"});
+    checkvalues(wt, P, celsius, title, line, warn);
+}
+
+void checkvalues(const quorvex::OxideValues& wt, double P, double celsius, const std::string& title, long line,
+                 const WarningSink& warn) {
+    double sum = 0;
+    for (int k = 1; k <= oxidecount; ++k) sum += wt[k];
     if (!(sum >= lowestplausiblesum && sum <= highestplausiblesum))
         warn({line, title, "the oxides sum to " + fieldreal(sum, 0, 2) + " wt % before normalising to 100"});
     if (wt[FeO] <= 0 && sum > 0)

@@ -29,10 +29,15 @@ struct ColumnMap {
 ColumnMap mapcolumns(stringvec& names, int count, long line, const WarningSink& warn);
 
 // Warnings about one record's values as read: `count` values on its number
-// line at `line`, oxides `wt` before normalising, pressure P in kbar,
-// temperature in °C.
+// line at `line`, then those of checkvalues.
 void checkrecord(const ColumnMap& map, int count, const quorvex::OxideValues& wt, double P, double celsius,
                  const std::string& title, long line, const WarningSink& warn);
+
+// Warnings about a record's values, from a composition file or a spreadsheet:
+// oxides `wt` before normalising far from 100 wt %, no FeO, a pressure P
+// (kbar) not above 0, a temperature (°C) at or below the model's absolute zero.
+void checkvalues(const quorvex::OxideValues& wt, double P, double celsius, const std::string& title, long line,
+                 const WarningSink& warn);
 
 // For a names-line column that matches no oxide: what it likely meant, e.g.
 // "did you mean SiO2? Names are case-sensitive". Nothing when no oxide comes close.

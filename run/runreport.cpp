@@ -46,6 +46,7 @@ std::string runreport(const std::string& infilename, RunObserver* observer, cons
         TableSource table(infilename, settings.table, [observer](const InputWarning& w) {
             if (observer) observer->warning(w);
         });
+        if (observer) observer->mapping(table.summary());
         refuseownreport(infilename, outfilename);
         writereport(outfilename, observer, [&](std::ostream& out) { runfile(table, out, observer, settings); });
         table.raiseskipped();

@@ -1,18 +1,51 @@
 #include "run/tablesource.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "table/headers.h"
 #include "table/tableerror.h"
 #include "table/tablefile.h"
 
-TableRecords readtable(const std::string& path, const TableSettings& settings, std::string& summary) {
+MappedTable maptable(const std::string& path, const std::string& sheet) {
     try {
-        const Table table = readtablefile(path, settings.sheet);
-        const HeaderMap map = mapheaders(table);
-        summary = mappingsummary(map);
-        TableRecords read = readrecords(table, map, settings.options);
+        auto table = std::make_shared<const Table>(readtablefile(path, sheet));
+        HeaderMap map = mapheaders(*table);
+        return {std::move(table), std::move(map)};
+    } catch (const TableError& e) {
+        throw TableError(path + ": " + e.what());
+    }
+}
+
+namespace {
+
+// The warnings a composition file's record gets, for each record read, among
+// those of the rows in row order.
+void checkrecords(TableRecords& read) {
+    std::vector<RowMessage> checked;
+    for (const TableRecord& record : read.records) {
+        quorvex::OxideValues wt;
+        // As the equivalent composition file is read: an amount not above 0 counts as 0.
+        for (int k = 1; k <= oxidecount; ++k) wt[k] = record.oxidewt[k] > 0 ? record.oxidewt[k] : 0;
+        checkvalues(wt, *record.P, *record.T, record.title, record.row, [&](const InputWarning& w) {
+            checked.push_back({w.line, "row " + std::to_string(w.line) + ": " + w.message});
+        });
+    }
+    read.warnings.insert(read.warnings.end(), checked.begin(), checked.end());
+    std::stable_sort(read.warnings.begin(), read.warnings.end(),
+                     [](const RowMessage& a, const RowMessage& b) { return a.row < b.row; });
+}
+
+}  // namespace
+
+TableRecords readtable(const std::string& path, const TableSettings& settings, std::string& summary) {
+    const MappedTable mapped = settings.mapped ? *settings.mapped : maptable(path, settings.sheet);
+    try {
+        TableRecords read = readrecords(*mapped.table, mapped.map, settings.options);
         requireconditions(read);
+        checkrecords(read);
+        summary = mappingsummary(mapped.map);
+        if (const std::string iron = ironsummary(read); !iron.empty()) summary += "; " + iron;
         return read;
     } catch (const TableError& e) {
         throw TableError(path + ": " + e.what());
@@ -21,12 +54,10 @@ TableRecords readtable(const std::string& path, const TableSettings& settings, s
 
 TableSource::TableSource(const std::string& path, const TableSettings& settings, WarningSink warn)
     : MeltSource(std::move(warn)), path_(path) {
-    std::string summary;
-    read_ = readtable(path, settings, summary);
+    read_ = readtable(path, settings, summary_);
     std::error_code ec;
     size_ = std::filesystem::file_size(path, ec);
     if (ec) size_ = 0;
-    warn_({1, {}, summary});
 }
 
 std::optional<RecordValues> TableSource::nextvalues() {

@@ -1,28 +1,51 @@
 #pragma once
 // A spreadsheet of analyses as a source of melts, row by row.
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "run/meltsource.h"
+#include "table/headers.h"
 #include "table/tablerecords.h"
+
+// A spreadsheet read and its header mapped, its rows not yet: enough for a
+// front end to learn which conditions it lacks, and ask for them, before the
+// rows are read with them.
+struct MappedTable {
+    std::shared_ptr<const Table> table;
+    HeaderMap map;
+};
+
+// Reads the spreadsheet at path (the sheet named, or the first) and maps its
+// header. Raises a TableError, naming the file, for a table that cannot be
+// read at all, and a FileError for a file that cannot be read.
+MappedTable maptable(const std::string& path, const std::string& sheet);
 
 // How a run reads a spreadsheet: which sheet of a workbook, and the values for
 // rows that give no pressure, temperature or ferric ratio.
 struct TableSettings {
     std::string sheet;  // empty: the first
     TableOptions options;
+    // The table as a front end already read it (maptable): not read again.
+    std::optional<MappedTable> mapped;
 };
 
-// The records of the spreadsheet at path (readrecords, then requireconditions)
-// and, in `summary`, what its header was taken to mean (mappingsummary).
-// Raises a TableError, naming the file, for a table that cannot be read at all.
+// The records of the spreadsheet at path (readrecords, then requireconditions),
+// with the warnings a composition file's records get (checkvalues) among
+// those of their rows; in `summary`, what its header was taken to mean and how
+// its rows give their iron (mappingsummary, ironsummary). Raises a TableError,
+// naming the file, for a table that cannot be read at all.
 TableRecords readtable(const std::string& path, const TableSettings& settings, std::string& summary);
 
 class TableSource : public MeltSource {
 public:
-    // Reads the whole table at once; warns of the mapping summary as of line 1.
+    // Reads the whole table at once.
     TableSource(const std::string& path, const TableSettings& settings, WarningSink warn);
+
+    // What the header was taken to mean: information for the user, no warning.
+    const std::string& summary() const { return summary_; }
 
     // Each record comes with the warnings of its row, titled with it, and of
     // any skipped row before it. Its origin's line is its row.
@@ -35,6 +58,7 @@ public:
 
 private:
     std::string path_;
+    std::string summary_;
     TableRecords read_;
     std::uint64_t size_ = 0;
     std::size_t next_ = 0;     // record

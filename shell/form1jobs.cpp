@@ -199,7 +199,8 @@ void TForm1::showrun(RunOutput& output) {
     WarningStatus->setText(warningcount(output.warningcount));
     WarningStatus->setToolTip(output.warningcount == 0 ? QString() : "Show the input warnings");
     WarningStatus->setCursor(output.warningcount == 0 ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    Results->setrun(std::move(output.records), std::move(output.warnings), output.warningcount);
+    Results->setrun(std::move(output.records), std::move(output.warnings), output.warningcount,
+                    QString::fromUtf8(output.mapping.c_str()));
     ExportCsv->setEnabled(true);
     revealresults();
 }

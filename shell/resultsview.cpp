@@ -109,7 +109,18 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
     modelstable_ = new ModelsTable;
     tabs_->insertTab(modelstab, modelstable_, "Models");
     tabs_->setTabToolTip(modelstab, "The record by the empirical redox models beside the thermodynamic model");
-    tabs_->insertTab(warningtab, warninglist_, "Input warnings");
+    mapping_ = new QLabel;
+    mapping_->setObjectName("MappingSummary");
+    mapping_->setWordWrap(true);
+    mapping_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    mapping_->setToolTip("What the spreadsheet's header was taken to mean");
+    mapping_->hide();
+    auto* inputpage = new QWidget;
+    auto* inputlayout = new QVBoxLayout(inputpage);
+    inputlayout->setContentsMargins(0, 0, 0, 0);
+    inputlayout->addWidget(mapping_);
+    inputlayout->addWidget(warninglist_, 1);
+    tabs_->insertTab(warningtab, inputpage, "Input warnings");
 
     // What the plot draws beside the record's curve, as last chosen; in the
     // corner of the tabs, by the plot, and only while the plot is in front.
@@ -166,9 +177,12 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) { bufferbutton_->setVisible(tab == plottab); });
 }
 
-void ResultsView::setrun(RunRecords records, std::vector<InputWarning> warnings, std::size_t warningcount) {
+void ResultsView::setrun(RunRecords records, std::vector<InputWarning> warnings, std::size_t warningcount,
+                         const QString& mapping) {
     records_ = std::move(records);
     warnings_ = std::move(warnings);
+    mapping_->setText(mapping.isEmpty() ? QString() : "Read as: " + mapping);
+    mapping_->setVisible(!mapping.isEmpty());
 
     warninglist_->clear();
     for (const InputWarning& w : warnings_) warninglist_->addItem(warningtext(w));
@@ -177,7 +191,7 @@ void ResultsView::setrun(RunRecords records, std::vector<InputWarning> warnings,
     // The plot again after the last run's warnings; the table stays if it was in front.
     if (tabs_->currentIndex() == warningtab) tabs_->setCurrentIndex(plottab);
     tabs_->setTabText(warningtab, QString("Input warnings (%1)").arg(warningcount));
-    tabs_->setTabEnabled(warningtab, warningcount > 0);
+    tabs_->setTabEnabled(warningtab, warningcount > 0 || !mapping.isEmpty());
 
     current_ = -1;
     {
@@ -198,7 +212,7 @@ void ResultsView::setrun(RunRecords records, std::vector<InputWarning> warnings,
 }
 
 void ResultsView::showwarnings() {
-    if (!warnings_.empty()) tabs_->setCurrentIndex(warningtab);
+    if (tabs_->isTabEnabled(warningtab)) tabs_->setCurrentIndex(warningtab);
 }
 
 void ResultsView::copytable() { QApplication::clipboard()->setText(table_->tsv()); }

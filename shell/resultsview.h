@@ -16,6 +16,7 @@
 
 class FugacityPlot;
 class ModelsTable;
+class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
@@ -32,9 +33,11 @@ public:
     explicit ResultsView(QWidget* parent = nullptr);
 
     // Shows a finished run: its records, the first one selected, and its
-    // warnings, of which `warningcount` were heard. A target already solved is
-    // solved again for the new record.
-    void setrun(RunRecords records, std::vector<InputWarning> warnings, std::size_t warningcount);
+    // warnings, of which `warningcount` were heard, beneath what a
+    // spreadsheet's header was taken to mean (`mapping`; empty for a
+    // composition file). A target already solved is solved again for the new record.
+    void setrun(RunRecords records, std::vector<InputWarning> warnings, std::size_t warningcount,
+                const QString& mapping = {});
     const RunRecords& records() const { return records_; }
     const std::vector<InputWarning>& warnings() const { return warnings_; }
     int currentrecord() const { return current_; }
@@ -95,6 +98,7 @@ private:
     FugacityPlot* plot_;
     RecordTable* table_;
     QTableView* tableview_;
+    QLabel* mapping_;  // above the warnings, which it is not one of
     QListWidget* warninglist_;
     TargetPanel* targetpanel_;
 };

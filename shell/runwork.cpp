@@ -10,6 +10,8 @@ class RunCollector : public RunObserver {
 public:
     explicit RunCollector(RunOutput& output) : output_(output) {}
 
+    void mapping(const std::string& summary) override { output_.mapping = summary; }
+
     void warning(const InputWarning& w) override {
         if (output_.warnings.size() < keptwarnings) output_.warnings.push_back(w);
         ++output_.warningcount;

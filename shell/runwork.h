@@ -19,6 +19,7 @@ struct RunOutput {
     RunRecords records;
     std::vector<InputWarning> warnings;  // the first keptwarnings of them
     std::size_t warningcount = 0;
+    std::string mapping;  // what a spreadsheet's header was taken to mean
 };
 
 // Warnings listed at most: a file that warns on every record would otherwise

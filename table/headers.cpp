@@ -120,6 +120,18 @@ bool holdstext(const Table& table, std::size_t column) {
     return false;
 }
 
+// Per column, whether any row below the header holds a value in it: a number
+// or text, not an empty cell nor a missing-value mark.
+std::vector<bool> filledcolumns(const Table& table, std::size_t width) {
+    std::vector<bool> filled(width, false);
+    for (std::size_t r = 1; r < table.rows.size(); ++r) {
+        const auto& cells = table.rows[r].cells;
+        for (std::size_t i = 0; i < cells.size() && i < width; ++i)
+            if (!filled[i] && readcell(cells[i], table.decimalcomma).kind != CellValue::Kind::missing) filled[i] = true;
+    }
+    return filled;
+}
+
 bool holdsanything(const Table& table, std::size_t column) {
     return std::any_of(table.rows.begin(), table.rows.end(),
                        [&](const TableRow& row) { return column < row.cells.size() && !row.cells[column].empty(); });
@@ -184,9 +196,16 @@ HeaderMap mapheaders(const Table& table) {
     HeaderMap map;
     map.headers = table.rows.front().cells;
     map.headers.resize(width);
+    // A table of the header alone has no rows to tell empty columns by.
+    const std::vector<bool> filled = filledcolumns(table, table.rows.size() > 1 ? width : 0);
     bool named = false;
-    for (const std::string& header : map.headers) {
+    for (std::size_t i = 0; i < width; ++i) {
+        const std::string& header = map.headers[i];
         ColumnMeaning m = classifyheader(header);
+        if (m.quantity != Quantity::none && i < filled.size() && !filled[i]) {
+            map.empty.push_back(static_cast<int>(i));
+            m = {};
+        }
         if (m.quantity == Quantity::name && std::exchange(named, true)) m = {};  // the first name column counts
         if (isvalue(m) && m.unit == Unit::none && m.quantity == Quantity::pressure)
             throw TableError("column " + quoted(header) + " gives the pressure without its unit: name it P_kbar, "
@@ -209,11 +228,16 @@ HeaderMap mapheaders(const Table& table) {
                                  " give an absolute and a relative uncertainty of the same quantity: keep one");
         }
 
-    if (std::none_of(map.columns.begin(), map.columns.end(), [](const ColumnMeaning& m) {
-            return isvalue(m) && (m.quantity == Quantity::oxide || m.quantity == Quantity::feototal ||
-                                  m.quantity == Quantity::fe2o3total);
-        }))
-        nooxide(map);
+    const auto givesoxide = [](const ColumnMeaning& m) {
+        return isvalue(m) && (m.quantity == Quantity::oxide || m.quantity == Quantity::feototal ||
+                              m.quantity == Quantity::fe2o3total);
+    };
+    if (std::none_of(map.columns.begin(), map.columns.end(), givesoxide)) {
+        if (std::none_of(map.empty.begin(), map.empty.end(),
+                         [&](int i) { return givesoxide(classifyheader(map.headers[i])); }))
+            nooxide(map);
+        throw TableError("every oxide column is empty, or holds only marks such as n.d., in every row");
+    }
 
     for (std::size_t i = 0; i < width && !named; ++i)
         if (map.columns[i].quantity == Quantity::none && holdstext(table, i)) {
@@ -222,7 +246,8 @@ HeaderMap mapheaders(const Table& table) {
         }
 
     for (std::size_t i = 0; i < width; ++i)
-        if (map.columns[i].quantity == Quantity::none && (!map.headers[i].empty() || holdsanything(table, i)))
+        if (map.columns[i].quantity == Quantity::none && (!map.headers[i].empty() || holdsanything(table, i)) &&
+            std::find(map.empty.begin(), map.empty.end(), static_cast<int>(i)) == map.empty.end())
             map.ignored.push_back(static_cast<int>(i));
     return map;
 }
@@ -247,14 +272,17 @@ std::string mappingsummary(const HeaderMap& map) {
         if (map.find(Quantity::oxide, k) < 0 && !(totaliron && (k == FeO || k == Fe2O3)))
             absent += (absent.empty() ? "" : ", ") + std::string(oxidenames[k]);
     if (!absent.empty()) parts.push_back("no column, taken as 0: " + absent);
-    if (!map.ignored.empty()) {
-        std::string ignored = "ignored: ";
-        for (std::size_t n = 0; n < map.ignored.size(); ++n) {
-            const int i = map.ignored[n];
-            ignored += (n ? ", " : "") + (map.headers[i].empty() ? "column " + std::to_string(i + 1) : map.headers[i]);
+    const auto list = [&](const char* what, const std::vector<int>& columns) {
+        if (columns.empty()) return;
+        std::string text = what;
+        for (std::size_t n = 0; n < columns.size(); ++n) {
+            const int i = columns[n];
+            text += (n ? ", " : "") + (map.headers[i].empty() ? "column " + std::to_string(i + 1) : map.headers[i]);
         }
-        parts.push_back(ignored);
-    }
+        parts.push_back(text);
+    };
+    list("empty in every row, ignored: ", map.empty);
+    list("ignored: ", map.ignored);
     std::string summary;
     for (std::size_t n = 0; n < parts.size(); ++n) summary += (n ? "; " : "") + parts[n];
     return summary;

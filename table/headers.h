@@ -51,14 +51,18 @@ struct HeaderMap {
     std::vector<ColumnMeaning> columns;   // one per column, column 1 first
     bool namefromtext = false;            // the name column is the first column of text, not named so
     std::vector<int> ignored;             // columns (from 0) holding something that means nothing here
+    std::vector<int> empty;               // columns (from 0) named for something but empty in every row
 
     // The column (from 0) of the values, or uncertainties, of a quantity; -1 when none.
     int find(Quantity quantity, int oxide = 0, Spread spread = Spread::none) const;
 };
 
-// Maps the first row of the table, the header, to column meanings. The sample
-// name is the first column so named, else the first column whose data hold
-// text other than a number or a missing-value mark. Raises a TableError for a
+// Maps the first row of the table, the header, to column meanings. A column
+// whose cells below the header are all empty or missing-value marks (n.d.,
+// bdl, ...) gives nothing, whatever its header: database downloads carry every
+// column they know of. The sample name is the first column so named, else the
+// first column whose data hold text other than a number or a missing-value
+// mark. Raises a TableError for a
 // table without rows, a header naming no oxide nor total iron, a pressure or
 // temperature header without unit, and two columns giving the same quantity.
 HeaderMap mapheaders(const Table& table);
@@ -66,5 +70,6 @@ HeaderMap mapheaders(const Table& table);
 // The mapping in one line for the user: what each column other than an oxide
 // gives, the oxides no column gives, and the columns ignored, as in
 // "'FeOT (wt%)' → total iron as FeO; 'P_MPa' → pressure, MPa → kbar;
-// no column, taken as 0: Cr2O3, H2O; ignored: P2O5, LOI".
+// no column, taken as 0: Cr2O3, H2O; empty in every row, ignored: FeO, Fe2O3;
+// ignored: P2O5, LOI".
 std::string mappingsummary(const HeaderMap& map);

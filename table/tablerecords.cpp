@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 #include "model/iron.h"
 #include "table/cells.h"
@@ -14,31 +16,39 @@ namespace {
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
 struct IronColumns {
-    int feo, fe2o3, feot, fe2o3t, ratio;  // -1 where absent
+    int feo, fe2o3, feot, fe2o3t, ratio;  // -1 where absent, or empty in every row
     bool total() const { return feot >= 0 || fe2o3t >= 0; }
+    bool given() const { return feo >= 0 || fe2o3 >= 0; }
 };
 
-// The file's way of giving iron, refused when it is not one of the three.
+// The file's iron columns. Each row gives its iron one way or the other;
+// refused are only columns with which no row could be read.
 IronColumns ironcolumns(const HeaderMap& map, const TableOptions& options) {
     const IronColumns c{map.find(Quantity::oxide, FeO), map.find(Quantity::oxide, Fe2O3), map.find(Quantity::feototal),
                         map.find(Quantity::fe2o3total), map.find(Quantity::ferricratio)};
-    if ((c.total() && (c.feo >= 0 || c.fe2o3 >= 0)) || (c.feot >= 0 && c.fe2o3t >= 0)) {
-        std::string names;
-        for (int i : {c.feo, c.fe2o3, c.feot, c.fe2o3t})
-            if (i >= 0) names += (names.empty() ? "" : ", ") + quoted(map.headers[i]);
-        throw TableError("the iron columns " + names + " mix ways of giving iron; a table gives FeO and Fe2O3, or "
-                         "total iron (FeOT or Fe2O3T) with a ferric ratio, or FeO alone");
-    }
-    if (c.ratio >= 0 && !c.total())
+    // A ratio beside FeO alone: FeO most likely holds all the iron.
+    if (c.ratio >= 0 && !c.total() && c.fe2o3 < 0)
         throw TableError("column " + quoted(map.headers[c.ratio]) + " gives a ferric ratio, which splits total iron, "
                          "but no column gives total iron (FeOT or Fe2O3T); where FeO holds all the iron, name it FeOT");
-    if (c.total() && c.ratio < 0 && !options.fe3)
+    if (c.total() && !c.given() && c.ratio < 0 && !options.fe3)
         throw TableError("total iron " + quoted(map.headers[c.feot >= 0 ? c.feot : c.fe2o3t]) +
                          " needs a ferric ratio to be split into FeO and Fe2O3: add a column Fe3FeT (Fe3+/FeTot, "
                          "0 to 1) or give one ratio for every row (--fe3 0.15)");
     if (options.fe3 && !(*options.fe3 >= 0 && *options.fe3 <= 1))
         throw TableError("the ferric ratio for every row, " + compositiontext(*options.fe3) + ", lies outside 0 to 1");
     return c;
+}
+
+// Two accounts of one row's iron agree to the rounding of analyses (two
+// decimals) and of the factors compilations convert Fe2O3 with.
+bool ironagrees(double a, double b) {
+    return std::fabs(a - b) <= std::max(0.02, 0.01 * std::max(std::fabs(a), std::fabs(b)));
+}
+
+std::string twodecimals(double x) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", x);
+    return text;
 }
 
 // The title a composition file can hold: one line, trimmed as its title lines
@@ -61,6 +71,8 @@ public:
     double amount(int column) {
         const auto value = read(column);
         if (!value) warn(column, (text(column).empty() ? "an empty cell" : quoted(text(column))) + " counts as 0");
+        if (value && *value < 0) warn(column, "negative value " + text(column));
+        if (value) plausible(column, *value, *value <= 100, " wt %, above 100 wt %");
         return value.value_or(0);
     }
 
@@ -69,8 +81,20 @@ public:
         const CellValue cell = readcell(text(column), decimalcomma_);
         if (cell.kind == CellValue::Kind::text) fail(column, quoted(text(column)) + " is no number");
         if (cell.kind != CellValue::Kind::number) return std::nullopt;
-        if (cell.value < 0) warn(column, "negative value " + text(column));
         return cell.value;
+    }
+
+    // Whether the row holds a value in the column: a number or text, not a
+    // missing-value mark.
+    bool fills(int column) const { return column >= 0 && !missing(column); }
+
+    // In a file of decimal commas a point is read as a decimal point too, but
+    // may have been meant to separate thousands (1.250 for 1250): said where
+    // the value read is implausible for its column.
+    void plausible(int column, double value, bool likely, const std::string& unlikely) {
+        if (likely || !decimalcomma_ || text(column).find('.') == std::string::npos) return;
+        warn(column, quoted(text(column)) + " reads as " + compositiontext(value) + unlikely +
+                         ": this file writes decimal commas, so the point may separate thousands; if so, leave it out");
     }
 
     // value unless it lies beyond the doubles, after a conversion.
@@ -88,6 +112,8 @@ public:
     }
     void warn(int column, const std::string& what) { warnings.push_back({row_.number, where(column) + what}); }
     void fail(int column, const std::string& what) { errors.push_back({row_.number, where(column) + what}); }
+    void failrow(const std::string& what) { errors.push_back({row_.number, "row " + std::to_string(row_.number) + ": " + what}); }
+    std::string header(int column) const { return quoted(map_.headers[column]); }
 
     std::vector<RowMessage> warnings, errors;
 
@@ -102,31 +128,86 @@ private:
 };
 
 // A pressure or temperature from its column or else the option.
-std::optional<double> condition(RowReader& in, int column, Unit unit, std::optional<double> option) {
+std::optional<double> condition(RowReader& in, int column, Quantity quantity, Unit unit, std::optional<double> option) {
     const auto value = column >= 0 ? in.read(column) : std::nullopt;
-    if (value) return in.finite(conditionvalue(convertunit(*value, unit)), column);
-    return option ? std::optional(conditionvalue(*option)) : std::nullopt;
+    if (!value) return option ? std::optional(conditionvalue(*option)) : std::nullopt;
+    const double converted = in.finite(conditionvalue(convertunit(*value, unit)), column);
+    if (quantity == Quantity::pressure)
+        in.plausible(column, converted, converted <= 100, " kbar, above 100 kbar");
+    else
+        in.plausible(column, converted, converted >= 400, " \u00b0C, below 400 \u00b0C");
+    return converted;
 }
 
-void readiron(RowReader& in, const IronColumns& c, const TableOptions& options, TableRecord& record) {
-    if (!c.total()) return;
-    const bool asfeo = c.feot >= 0;
+// Where a row that fills both FeO or Fe2O3 and total iron, and perhaps a
+// ratio, disagrees with itself: what its columns give, for the message.
+std::optional<std::string> irondisagreement(RowReader& in, const IronColumns& c) {
+    const auto value = [&](int column) { return in.fills(column) ? in.read(column).value_or(0) : 0.0; };
+    const double feo = value(c.feo), fe2o3 = value(c.fe2o3);
+    std::string given;
+    for (int column : {c.feo, c.fe2o3})
+        if (in.fills(column)) given += (given.empty() ? "" : " and ") + in.header(column);
+    const double astotal = static_cast<double>(feo + fe2o3 / fe2o3perfeo);
+    const std::pair<int, long double> totals[] = {{c.feot, 1}, {c.fe2o3t, fe2o3perfeo}};
+    for (const auto& [column, perfeo] : totals) {
+        if (!in.fills(column)) continue;
+        const double total = static_cast<double>(value(column) / perfeo);
+        if (!ironagrees(astotal, total))
+            return given + " make " + twodecimals(astotal) + " wt % total iron as FeO, " + in.header(column) +
+                   " gives " + twodecimals(total);
+    }
+    if (in.fills(c.ratio) && feo + fe2o3 > 0) {
+        // The ratio a run takes from FeO and Fe2O3 as its own.
+        const double own = static_cast<double>(fe2o3 / (feo * ownratiofactor + fe2o3));
+        const double ratio = value(c.ratio);
+        if (std::fabs(own - ratio) > 0.02)
+            return given + " make Fe3+/FeTot " + twodecimals(own) + ", " + in.header(c.ratio) + " gives " +
+                   twodecimals(ratio);
+    }
+    return std::nullopt;
+}
+
+// The row's iron, read the way the cells it fills give it: FeO and Fe2O3 as
+// given (either may be absent), or total iron split at the row's ratio or
+// options.fe3. A row filling both ways is read as given where they agree.
+IronWay readiron(RowReader& in, const IronColumns& c, const TableOptions& options, TableRecord& record) {
+    const bool given = in.fills(c.feo) || in.fills(c.fe2o3);
+    const bool total = in.fills(c.feot) || in.fills(c.fe2o3t);
+    if (given || (!total && (c.given() || !c.total()))) {
+        if (given && (total || in.fills(c.ratio)))
+            if (const auto disagreement = irondisagreement(in, c))
+                in.failrow("the iron is given both ways, and they disagree: " + *disagreement +
+                           "; leave one way empty in this row, or correct it");
+        for (const auto& [column, oxide] : {std::pair{c.feo, FeO}, std::pair{c.fe2o3, Fe2O3}})
+            if (column >= 0) record.oxidewt[oxide] = in.finite(oxidevalue(in.amount(column)), column);
+        return given ? IronWay::given : IronWay::none;
+    }
+    const bool asfeo = in.fills(c.feot) || (!total && c.feot >= 0);
     const int column = asfeo ? c.feot : c.fe2o3t;
-    const double total = in.amount(column);
-    const long double feotot = asfeo ? total : total / fe2o3perfeo;
+    if (in.fills(c.feot) && in.fills(c.fe2o3t) &&
+        !ironagrees(in.read(c.feot).value_or(0), static_cast<double>(in.read(c.fe2o3t).value_or(0) / fe2o3perfeo)))
+        in.failrow("the iron is given both ways, and they disagree: " + in.header(c.feot) + " and " +
+                   in.header(c.fe2o3t) + " are not the same total iron; leave one empty in this row, or correct it");
+    const double amount = in.amount(column);
+    const long double feotot = asfeo ? amount : amount / fe2o3perfeo;
     std::optional<double> ratio = c.ratio >= 0 ? in.read(c.ratio) : std::nullopt;
     if (ratio && !(*ratio >= 0 && *ratio <= 1)) {
         in.fail(c.ratio, "Fe3+/FeTot " + in.text(c.ratio) + " lies outside 0 to 1");
-        return;
+        return IronWay::total;
     }
     if (!ratio) ratio = options.fe3;
     if (!ratio) {
-        if (in.missing(c.ratio)) in.fail(c.ratio, "no ferric ratio, and none given for every row (--fe3)");
-        return;
+        if (c.ratio >= 0 && in.missing(c.ratio))
+            in.fail(c.ratio, "no ferric ratio, and none given for every row (--fe3)");
+        else if (c.ratio < 0)
+            in.failrow("total iron " + in.header(column) + " and no ferric ratio to split it: add a column Fe3FeT or "
+                       "give one ratio for every row (--fe3 0.15)");
+        return IronWay::total;
     }
     const IronSplit split = splitiron(feotot, *ratio);
     record.oxidewt[FeO] = in.finite(oxidevalue(split.feo), column);
     record.oxidewt[Fe2O3] = in.finite(oxidevalue(split.fe2o3), column);
+    return total ? IronWay::total : IronWay::none;
 }
 
 // The row's uncertainties, by what their columns are of.
@@ -183,19 +264,32 @@ TableRecords readrecords(const Table& table, const HeaderMap& map, const TableOp
         record.title = titleof(name >= 0 ? in.text(name) : "", row.number);
         for (int k = 1; k <= oxidecount; ++k) {
             const int column = map.find(Quantity::oxide, k);
-            if (column >= 0) record.oxidewt[k] = in.finite(oxidevalue(in.amount(column)), column);
+            if (column >= 0 && k != FeO && k != Fe2O3) record.oxidewt[k] = in.finite(oxidevalue(in.amount(column)), column);
         }
-        readiron(in, iron, options, record);
-        record.P = condition(in, pressure, pressureunit, options.pressure);
-        record.T = condition(in, temperature, temperatureunit, options.temperature);
+        const IronWay way = readiron(in, iron, options, record);
+        record.P = condition(in, pressure, Quantity::pressure, pressureunit, options.pressure);
+        record.T = condition(in, temperature, Quantity::temperature, temperatureunit, options.temperature);
         readdeviations(in, map, record);
 
         auto& kept = in.errors.empty() ? read.warnings : read.errors;
         auto& messages = in.errors.empty() ? in.warnings : in.errors;
         kept.insert(kept.end(), messages.begin(), messages.end());
-        if (in.errors.empty()) read.records.push_back(std::move(record));
+        if (!in.errors.empty()) continue;
+        read.records.push_back(std::move(record));
+        ++read.ironrows[static_cast<int>(way)];
     }
     return read;
+}
+
+std::string ironsummary(const TableRecords& read) {
+    const char* ways[] = {"as FeO and Fe2O3", "as total iron split at a ratio", "none"};
+    std::string text;
+    for (int way = 0; way < 3; ++way) {
+        const long rows = read.ironrows[way];
+        if (rows > 0) text += (text.empty() ? "iron " : ", ") + std::string(ways[way]) + " in " + std::to_string(rows) +
+                              (rows == 1 ? " row" : " rows");
+    }
+    return text;
 }
 
 void requireconditions(TableRecords& read) {

@@ -34,26 +34,36 @@ struct RowMessage {
     std::string text;  // names the row, and the column where there is one
 };
 
+// How a row gives its iron: FeO and Fe2O3 as analysed, total iron and a
+// ratio, or no iron at all.
+enum class IronWay { given, total, none };
+
 struct TableRecords {
     std::vector<TableRecord> records;
+    long ironrows[3] = {};  // rows read, by IronWay
     std::vector<RowMessage> warnings;  // of the rows read
     std::vector<RowMessage> errors;    // of the rows skipped, in row order
 };
 
-// Reads every row after the header into a record. The table's iron is read
-// one way for the whole file:
+// Reads every row after the header into a record. Each row gives its iron
+// by the cells it fills:
 // - FeO and Fe2O3 (either may be absent): as given;
 // - total iron, FeOT or Fe2O3T (Fe2O3T / 1.11114 as FeO), with the ferric ratio
 //   of the row's ratio column or else options.fe3: split by splitiron;
-// any other mix of iron columns, a ratio without total iron, and total iron
-// without a ratio column or options.fe3 raise a TableError naming the columns.
+// - both: as given where they agree (the totals to 1 % or 0.02 wt %, a ratio
+//   to 0.02), else the row is skipped with an error naming its columns.
+// Raises a TableError for a ratio column beside FeO alone, and for total
+// iron alone without a ratio column or options.fe3.
 // In oxide and total-iron columns an empty cell or a mark such as n.d., bdl or
 // <0.01 counts as 0 with a warning; negative values are warned. In pressure,
 // temperature and ratio columns such a cell gives no value, and the option's
 // value stands in. Pressure and temperature are converted to kbar and °C and
 // kept as a composition file gives them (conditionvalue). Text that is no
 // number in any of these columns, or a ratio outside 0 to 1, skips the row
-// with an error naming row, column and text; the other rows go on.
+// with an error naming row, column and text; the other rows go on. In a file
+// of decimal commas, a number written with a point whose value is implausible
+// for its column (an oxide above 100 wt %, above 100 kbar, below 400 °C) is
+// warned: the point may have separated thousands.
 // Uncertainty columns give the row's deviations, a missing cell none: an
 // oxide's its oxide's, FeO's and total iron's (Fe2O3T's as FeO) that of total
 // iron, the ratio's, the pressure's (in kbar) and the temperature's (a step in
@@ -64,3 +74,7 @@ TableRecords readrecords(const Table& table, const HeaderMap& map, const TableOp
 // Records still without pressure or temperature leave the records as errors.
 // Front ends that ask for missing values call it after filling them in.
 void requireconditions(TableRecords& read);
+
+// The rows read by the way they give their iron, for the mapping summary:
+// "iron as FeO and Fe2O3 in 12 rows, as total iron split at a ratio in 30 rows".
+std::string ironsummary(const TableRecords& read);

@@ -130,6 +130,41 @@ TEST(Headers, SampleNameColumn) {
     }
 }
 
+// A column empty, or holding only missing-value marks, in every row gives
+// nothing, whatever its header: it neither clashes with another column nor
+// is refused, and the summary says it was ignored.
+TEST(Headers, EmptyColumnsAreAbsent) {
+    const struct {
+        std::string csv;
+        std::vector<int> empty;
+        Quantity quantity;  // of the column found...
+        int column;         // ...here; -1: none
+        std::string summarypart;
+    } cases[] = {
+        {"SiO2,FEO(WT%),FE2O3(WT%),FEOT(WT%)\n50,,,9\n51,n.d.,bdl,8\n", {1, 2}, Quantity::feototal, 3,
+         "empty in every row, ignored: FEO(WT%), FE2O3(WT%)"},
+        {"SiO2,FeO,FeOT\n50,9,\n51,8,-\n", {2}, Quantity::feototal, -1, "empty in every row, ignored: FeOT"},
+        {"SiO2,P,T_C\n50,,1200\n", {1}, Quantity::pressure, -1, "ignored: P"},
+        {"SiO2,SiO2_Liq\n50,\n", {1}, Quantity::oxide, 0, "ignored: SiO2_Liq"},
+        {"SiO2_Liq,SiO2\n,50\n", {0}, Quantity::oxide, 1, "ignored: SiO2_Liq"},
+        {"Sample,SiO2\n,50\n", {0}, Quantity::name, -1, "no sample names"},
+        {"SiO2,Fe3FeT,FeOT\n50,,9\n", {1}, Quantity::ferricratio, -1, "ignored: Fe3FeT"},
+        {"SiO2,FeOT\n50,9\n", {}, Quantity::feototal, 1, "'FeOT' \u2192 total iron as FeO"},
+    };
+    for (const auto& c : cases) {
+        const HeaderMap map = mapcsv(c.csv);
+        EXPECT_EQ(map.empty, c.empty) << c.csv;
+        EXPECT_EQ(map.find(c.quantity, c.quantity == Quantity::oxide ? SiO2 : 0), c.column) << c.csv;
+        EXPECT_NE(mappingsummary(map).find(c.summarypart), std::string::npos) << mappingsummary(map);
+    }
+    try {
+        mapcsv("Sample,SiO2,MgO\na,,n.d.\n");
+        ADD_FAILURE() << "oxide columns all empty";
+    } catch (const TableError& e) {
+        EXPECT_EQ(std::string(e.what()), "every oxide column is empty, or holds only marks such as n.d., in every row");
+    }
+}
+
 TEST(Headers, Summary) {
     const struct {
         std::string csv;

@@ -2,6 +2,7 @@
 // and the cells that are no numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,20 +31,14 @@ TEST(TableRecords, IronConventionsRefused) {
         TableOptions options;
         std::string message;
     } cases[] = {
-        {"SiO2,FeO,Fe2O3,FeOT,Fe3FeT", {},
-         "the iron columns 'FeO', 'Fe2O3', 'FeOT' mix ways of giving iron; a table gives FeO and Fe2O3, or total iron "
-         "(FeOT or Fe2O3T) with a ferric ratio, or FeO alone"},
-        {"SiO2,FeO,FeO*", fe3, "the iron columns 'FeO', 'FeO*' mix ways of giving iron"},
-        {"SiO2,Fe2O3,FeOT", fe3, "the iron columns 'Fe2O3', 'FeOT' mix ways of giving iron"},
-        {"SiO2,FeOT,Fe2O3T", fe3, "the iron columns 'FeOT', 'Fe2O3T' mix ways of giving iron"},
         {"SiO2,FeO,Fe3FeT", {},
          "column 'Fe3FeT' gives a ferric ratio, which splits total iron, but no column gives total iron (FeOT or "
          "Fe2O3T); where FeO holds all the iron, name it FeOT"},
-        {"SiO2,FeO,Fe2O3,Fe3+/FeT", {}, "column 'Fe3+/FeT' gives a ferric ratio, which splits total iron"},
         {"SiO2,FeOt", {},
          "total iron 'FeOt' needs a ferric ratio to be split into FeO and Fe2O3: add a column Fe3FeT (Fe3+/FeTot, 0 "
          "to 1) or give one ratio for every row (--fe3 0.15)"},
         {"SiO2,fe2o3t", {}, "total iron 'fe2o3t' needs a ferric ratio"},
+        {"SiO2,FeOT,Fe2O3T", {}, "total iron 'FeOT' needs a ferric ratio"},
         {"SiO2,FeOT", {std::nullopt, std::nullopt, 1.5}, "the ferric ratio for every row, 1.5, lies outside 0 to 1"},
     };
     for (const auto& c : cases) {
@@ -79,6 +74,123 @@ TEST(TableRecords, IronConventionsAccepted) {
         EXPECT_DOUBLE_EQ(read.records[0].oxidewt[FeO], c.feo) << c.csv;
         EXPECT_DOUBLE_EQ(read.records[0].oxidewt[Fe2O3], c.fe2o3) << c.csv;
         EXPECT_EQ(read.records[0].oxidewt[SiO2], 50) << c.csv;
+    }
+}
+
+// Each row gives its iron by the cells it fills; only a row that fills both
+// ways and disagrees with itself is refused, naming its columns.
+TEST(TableRecords, IronPerRow) {
+    const std::string header = "Sample,SiO2,FeO,Fe2O3,FeOT,Fe2O3T,Fe3FeT\n";
+    const double unsplit = -1;  // total iron split at the ratio: checked by its sum
+    const struct {
+        std::string cells;
+        IronWay way;
+        double feo, fe2o3;  // of the record read
+        std::string error;  // of a row refused
+    } cases[] = {
+        {"50,8.1,1.5,,,", IronWay::given, 8.1, 1.5, ""},
+        {"50,9.2,,,,", IronWay::given, 9.2, 0, ""},
+        {"50,,,9.2,,0.2", IronWay::total, unsplit, 0, ""},
+        {"50,n.d.,-,9.2,,0.2", IronWay::total, unsplit, 0, ""},
+        {"50,,,,10.222488,0.2", IronWay::total, unsplit, 0, ""},
+        {"50,8.1,1.5,9.45,,", IronWay::given, 8.1, 1.5, ""},       // the total agrees
+        {"50,9.2,,9.2,,", IronWay::given, 9.2, 0, ""},              // FeO holds all the iron
+        {"50,8.1,1.5,,,0.14", IronWay::given, 8.1, 1.5, ""},       // so does the ratio, to 0.02
+        {"50,,,9.2,10.22,0.2", IronWay::total, unsplit, 0, ""},          // the two totals agree
+        {"50,,,,,", IronWay::none, 0, 0, ""},
+        {"50,8.1,1.5,10.2,,", IronWay::given, 0, 0,
+         "row 2: the iron is given both ways, and they disagree: 'FeO' and 'Fe2O3' make 9.45 wt % total iron as FeO, "
+         "'FeOT' gives 10.20; leave one way empty in this row, or correct it"},
+        {"50,8.1,,,10,", IronWay::given, 0, 0,
+         "row 2: the iron is given both ways, and they disagree: 'FeO' make 8.10 wt % total iron as FeO, 'Fe2O3T' "
+         "gives 9.00"},
+        {"50,8.1,1.5,,,0.5", IronWay::given, 0, 0,
+         "row 2: the iron is given both ways, and they disagree: 'FeO' and 'Fe2O3' make Fe3+/FeTot 0.14, 'Fe3FeT' "
+         "gives 0.50"},
+        {"50,,,9,12,0.2", IronWay::total, 0, 0,
+         "row 2: the iron is given both ways, and they disagree: 'FeOT' and 'Fe2O3T' are not the same total iron"},
+    };
+    for (const auto& c : cases) {
+        const TableRecords read = readtext(header + "a," + c.cells + "\n");
+        if (!c.error.empty()) {
+            EXPECT_TRUE(read.records.empty()) << c.cells;
+            ASSERT_EQ(read.errors.size(), 1u) << c.cells;
+            EXPECT_EQ(read.errors[0].text.substr(0, c.error.size()), c.error) << c.cells;
+            continue;
+        }
+        ASSERT_EQ(read.records.size(), 1u) << c.cells << ": " << (read.errors.empty() ? "" : read.errors[0].text);
+        const TableRecord& r = read.records[0];
+        long counted[3] = {};
+        counted[static_cast<int>(c.way)] = 1;
+        EXPECT_TRUE(std::equal(counted, counted + 3, read.ironrows)) << c.cells;
+        if (c.feo == unsplit) {
+            EXPECT_NEAR(r.oxidewt[FeO] + r.oxidewt[Fe2O3] / 1.11114, 9.2, 1e-9) << c.cells;
+            EXPECT_GT(r.oxidewt[Fe2O3], 0) << c.cells;
+        } else {
+            EXPECT_EQ(r.oxidewt[FeO], c.feo) << c.cells;
+            EXPECT_EQ(r.oxidewt[Fe2O3], c.fe2o3) << c.cells;
+        }
+        // Cells of the way a row does not take are not read, so not warned of.
+        for (const RowMessage& w : read.warnings)
+            EXPECT_EQ(w.text.find("FeOT"), std::string::npos) << c.cells << ": " << w.text;
+    }
+}
+
+// Rows of both ways in one file, counted for the summary; a row of total iron
+// without a ratio in a file that has no ratio column is refused alone.
+TEST(TableRecords, IronWaysMixedInOneFile) {
+    const TableRecords read = readtext("Sample,SiO2,FeO,Fe2O3,FeOT\na,50,8,1.5,\nb,50,,,9\nc,50,9,,\n");
+    ASSERT_EQ(read.records.size(), 2u);
+    EXPECT_EQ(texts(read.errors), std::vector<std::string>{"row 3: total iron 'FeOT' and no ferric ratio to split "
+                                                          "it: add a column Fe3FeT or give one ratio for every row "
+                                                          "(--fe3 0.15)"});
+    const TableRecords split = readtext("Sample,SiO2,FeO,Fe2O3,FeOT\na,50,8,1.5,\nb,50,,,9\nc,50,9,,\nd,51,,,\n",
+                                        {std::nullopt, std::nullopt, 0.2});
+    ASSERT_EQ(split.records.size(), 4u);
+    EXPECT_EQ(ironsummary(split), "iron as FeO and Fe2O3 in 2 rows, as total iron split at a ratio in 1 row, none in 1 row");
+}
+
+// In a file of decimal commas a number written with a point is read with the
+// point as the decimal point; where that makes it implausible for its
+// column, the point may have separated thousands, and the cell is named.
+TEST(TableRecords, PointsInADecimalCommaFile) {
+    const struct {
+        std::string header, cell;
+        std::string warning;  // empty: none
+    } cases[] = {
+        {"T_C", "1.250", "row 2, column 'T_C': '1.250' reads as 1.25 \u00b0C, below 400 \u00b0C: this file writes "
+                         "decimal commas, so the point may separate thousands; if so, leave it out"},
+        {"T_K", "1.473", "row 2, column 'T_K': '1.473' reads as -271.677 \u00b0C, below 400 \u00b0C"},
+        {"T_C", "1250", ""},
+        {"T_C", "1250,5", ""},
+        {"T_C", "350", ""},      // implausible, but written without a point
+        {"T_C", "1.250,5", ""},  // no number at all: an error of its own
+        {"P_kbar", "150.5", "row 2, column 'P_kbar': '150.5' reads as 150.5 kbar, above 100 kbar"},
+        {"P_kbar", "1.500", ""},
+        {"P_bar", "150.000", ""},
+        {"SiO2", "105.2", "row 2, column 'SiO2': '105.2' reads as 105.2 wt %, above 100 wt %"},
+        {"SiO2", "1.050", ""},
+        {"FeOT", "120.5", "row 2, column 'FeOT': '120.5' reads as 120.5 wt %, above 100 wt %"},
+    };
+    const TableOptions given{1.0, 1200.0, 0.2};
+    for (const auto& c : cases) {
+        const std::string head = c.header == "SiO2" ? "Sample;SiO2" : "Sample;SiO2;" + c.header;
+        const std::string row = c.header == "SiO2" ? "a;" + c.cell : "a;50;" + c.cell;
+        std::vector<std::string> found;
+        for (const RowMessage& w : readtext(head + "\n" + row + "\n", given).warnings) found.push_back(w.text);
+        if (c.warning.empty()) {
+            EXPECT_TRUE(found.empty()) << c.header << " " << c.cell << ": " << found[0];
+        } else {
+            ASSERT_EQ(found.size(), 1u) << c.header << " " << c.cell;
+            EXPECT_EQ(found[0].substr(0, c.warning.size()), c.warning);
+        }
+        // With points for decimals there is nothing to tell.
+        std::string pointrow = row;
+        std::replace(pointrow.begin(), pointrow.end(), ';', ',');
+        std::string pointhead = head;
+        std::replace(pointhead.begin(), pointhead.end(), ';', ',');
+        if (c.cell.find(',') == std::string::npos)
+            EXPECT_TRUE(readtext(pointhead + "\n" + pointrow + "\n", given).warnings.empty()) << c.cell;
     }
 }
 
@@ -188,7 +300,7 @@ TEST(TableRecords, ConditionsFromColumnsOrDefaults) {
     EXPECT_TRUE(bare.errors.empty());
     ASSERT_EQ(bare.records.size(), 5u);
     EXPECT_FALSE(bare.records[1].P);
-    EXPECT_EQ(texts(bare.warnings), std::vector<std::string>{"row 6, column 'P_kbar': negative value -3"});
+    EXPECT_TRUE(bare.warnings.empty()) << "a negative pressure is the record's warning, not its cell's";
     requireconditions(bare);
     EXPECT_EQ(texts(bare.errors),
               (std::vector<std::string>{

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "run/runreport.h"
+#include "run/tablesource.h"
+#include "table/compositionwriter.h"
 #include "table/tableerror.h"
 #include "tests/testdir.h"
 #include "tests/filetext.h"
@@ -21,7 +23,9 @@ namespace fs = std::filesystem;
 fs::path fixture(const std::string& name) { return fs::path(QUORVEX_SOURCE_DIR "/tests/fixtures/tables") / name; }
 
 struct Heard : RunObserver {
+    void mapping(const std::string& summary) override { mappings.push_back(summary); }
     void warning(const InputWarning& w) override { warnings.push_back(w); }
+    std::vector<std::string> mappings;
     void record(const quorvex::Melt& melt, const quorvex::RecordResults&) override { titles.push_back(melt.title); }
     std::vector<InputWarning> warnings;
     std::vector<std::string> titles;
@@ -67,10 +71,11 @@ TEST_F(TableRun, ReportIsThatOfTheEquivalentCompositionFile) {
             EXPECT_EQ(fs::path(report).filename(), fs::path(c.table).stem().string() + "_o.txt");
             const std::string expected = runreport(copy(c.composition).string(), nullptr, settings);
             EXPECT_EQ(slurp(report), slurp(expected)) << c.table;
-            // What the header was taken to mean comes first, as of line 1.
-            ASSERT_FALSE(heard.warnings.empty()) << c.table;
-            EXPECT_EQ(heard.warnings[0].line, 1);
-            EXPECT_NE(heard.warnings[0].message.find("→"), std::string::npos) << heard.warnings[0].message;
+            // What the header was taken to mean is told once, and is no warning.
+            ASSERT_EQ(heard.mappings.size(), 1u) << c.table;
+            EXPECT_NE(heard.mappings[0].find("→"), std::string::npos) << heard.mappings[0];
+            for (const InputWarning& w : heard.warnings)
+                EXPECT_EQ(w.message.find("→"), std::string::npos) << c.table << ": " << w.message;
             fs::remove_all(dir);
             fs::create_directories(dir);
         }
@@ -88,7 +93,12 @@ TEST_F(TableRun, RefusedTablesAndSkippedRows) {
         const char* message;              // part of the error
         std::vector<std::string> written;  // titles in the report; none when no report
     } cases[] = {
-        {"mixed iron", "Sample,SiO2,FeO,Fe2O3,FeOT,MgO,P_kbar,T_C\na,50,8,1,9,7,1,1200\n", {}, "FeOT", {}},
+        {"iron both ways, disagreeing",
+         "Sample,SiO2,FeO,Fe2O3,FeOT,MgO,P_kbar,T_C\na,50,8,1,,7,1,1200\nb,50,8,1,10,7,1,1200\nc,50,,,9,7,1,1200\n",
+         {std::nullopt, std::nullopt, 0.2},
+         "row 3: the iron is given both ways, and they disagree: 'FeO' and 'Fe2O3' make 8.90 wt % total iron as FeO, "
+         "'FeOT' gives 10.00",
+         {"a", "c"}},
         {"total iron, no ratio", "Sample,SiO2,FeOT,MgO,P_kbar,T_C\na,50,9,7,1,1200\n", {}, "--fe3", {}},
         {"no oxide in the header", "Basalts of 2024\nSample,SiO2,FeO\na,50,9\n", {}, "names no oxide", {}},
         {"text in a number column",
@@ -116,6 +126,57 @@ TEST_F(TableRun, RefusedTablesAndSkippedRows) {
         EXPECT_EQ(heard.titles, c.written) << c.name;
         EXPECT_EQ(fs::exists(dir / "t_o.txt"), !c.written.empty()) << c.name;
         fs::remove(dir / "t_o.txt");
+    }
+}
+
+// A clean spreadsheet gives no warning at all; its mapping is told apart.
+TEST_F(TableRun, CleanTableWarnsOfNothing) {
+    const fs::path table = write("t.csv",
+                                 "Sample,SiO2,TiO2,Al2O3,FeO,FEO_T,Fe2O3,MnO,MgO,CaO,Na2O,K2O,Cr2O3,H2O,P_kbar,T_C\n"
+                                 "a,50,1.6,15,8,,1.2,0.2,7,11,2.7,0.2,0.05,0.3,1,1200\n"
+                                 "b,51,1.5,15,7.5,n.d.,1.1,0.2,7,11,2.7,0.2,0.05,0.3,2,1150\n");
+    Heard heard;
+    runreport(table.string(), &heard);
+    EXPECT_TRUE(heard.warnings.empty()) << heard.warnings[0].message;
+    ASSERT_EQ(heard.mappings.size(), 1u);
+    EXPECT_EQ(heard.mappings[0], "'Sample' \u2192 sample name; 'P_kbar' \u2192 pressure, kbar; 'T_C' \u2192 "
+                                 "temperature, \u00b0C; empty in every row, ignored: FEO_T; iron as FeO and Fe2O3 in 2 rows");
+}
+
+// A row gets the warnings its composition-file equivalent gets, on its row.
+TEST_F(TableRun, RecordWarningsAsInTheEquivalentCompositionFile) {
+    const std::string header = "Sample,SiO2,TiO2,Al2O3,FeO,Fe2O3,MgO,CaO,Na2O,K2O,P_kbar,T_C\n";
+    const struct {
+        std::string row;
+        std::vector<std::string> warnings;  // as the composition file words them
+    } cases[] = {
+        {"a,50,1.6,15,8,1.2,7,11,2.7,0.2,1,1200", {}},
+        {"a,50,1.6,15,8,1.2,7,11,2.7,0.2,1,-300",
+         {"temperature -300.0 \u00b0C is at or below -273 \u00b0C, the model's absolute zero: its results are no numbers"}},
+        {"a,58,1.6,15,0,1.2,7,11,2.7,0.2,1,1200", {"no FeO: the record's own Fe3+/FeTot is 1 and its own log fO2 infinite"}},
+        {"a,50,1.6,15,8,1.2,7,11,2.7,0.2,-1,1200",
+         {"pressure -1.0 kbar is negative: every result of this record is no number"}},
+        {"a,50,1.6,15,8,1.2,7,11,2.7,0.2,0,1200", {"pressure 0.0 kbar: the CCO buffer needs a positive pressure"}},
+        {"a,25,0.8,7.5,4,0.6,3.5,5.5,1.35,0.1,1,1200", {"the oxides sum to 48.35 wt % before normalising to 100"}},
+    };
+    for (const auto& c : cases) {
+        const fs::path table = write("t.csv", header + c.row + "\n");
+        Heard fromtable;
+        runreport(table.string(), &fromtable);
+        std::ostringstream composition;
+        std::string summary;
+        writecomposition(composition, readtable(table.string(), {}, summary).records);
+        Heard fromcomposition;
+        runreport(write("t.txt", composition.str()).string(), &fromcomposition);
+        std::vector<std::string> expected, heard;
+        for (const InputWarning& w : fromcomposition.warnings) expected.push_back(w.message);
+        for (const InputWarning& w : fromtable.warnings) {
+            EXPECT_EQ(w.line, 2) << w.message;
+            EXPECT_EQ(w.title, "a") << w.message;
+            heard.push_back(w.message.starts_with("row 2: ") ? w.message.substr(7) : w.message);
+        }
+        EXPECT_EQ(expected, c.warnings) << c.row;
+        EXPECT_EQ(heard, c.warnings) << c.row;
     }
 }
 

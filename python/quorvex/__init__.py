@@ -6,6 +6,7 @@ adds the melt's own ``Fe3_FeTot`` and its total iron as FeO, ``FeOT_wtpct``,
 which the other routines do not read. Results carry the columns of the
 spreadsheet export, computed by the same core, bit for bit.
 """
+import logging
 import os
 import warnings
 
@@ -18,6 +19,8 @@ OXIDES = list(_core.oxides)
 WT_COLUMNS = [f"{oxide}_wtpct" for oxide in OXIDES]
 TABLE_RATIOS = list(_core.tableratios)
 
+_log = logging.getLogger("quorvex")
+
 __all__ = ["read", "compute", "solve", "curve", "report", "InputWarning", "OXIDES", "WT_COLUMNS", "TABLE_RATIOS"]
 
 
@@ -29,8 +32,10 @@ def read(path):
     """The melts of a composition file, or of a spreadsheet (.csv, .tsv, .xlsx;
     its first sheet, with pressure, temperature and any total iron's ratio in
     columns), one row each, with the oxides as read (before normalising to
-    100 wt %). Warns of doubtful input with InputWarning, of a spreadsheet's
-    header mapping first; raises OSError for a file that cannot be opened,
+    100 wt %). Warns of doubtful input with InputWarning. What a spreadsheet's
+    header was taken to mean, and how its rows give their iron, is no warning:
+    it is the frame's ``attrs["mapping"]`` (empty for a composition file), and
+    is logged at level INFO on the "quorvex" logger. Raises OSError for a file that cannot be opened,
     ValueError for input that does not fit the layout or a spreadsheet with rows
     that cannot be read, with the batch command's messages."""
     data = _core.read(os.fsencode(path))
@@ -40,7 +45,11 @@ def read(path):
     for line, title, message in data["warnings"]:
         where = f'{os.fsdecode(path)}, line {line}' + (f' ("{title}")' if title else "")
         warnings.warn(f"{where}: {message}", InputWarning, stacklevel=2)
-    return pd.DataFrame(columns)
+    frame = pd.DataFrame(columns)
+    frame.attrs["mapping"] = data["mapping"]
+    if data["mapping"]:
+        _log.info("%s: %s", os.fsdecode(path), data["mapping"])
+    return frame
 
 
 def compute(melts, ratios=None, *, jobs=None):
