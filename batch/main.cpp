@@ -2,7 +2,9 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <new>
@@ -20,6 +22,7 @@
 #include "run/targettext.h"
 #include "table/compositionwriter.h"
 #include "table/tablefile.h"
+#include "textio/decimal.h"
 #include "textio/errors.h"
 
 namespace {
@@ -31,6 +34,41 @@ struct Options {
     bool progress = false;  // asked for with --progress, or standard error is a terminal
     RunSettings run;
 };
+
+// Set by SIGINT, SIGTERM or SIGHUP: the run stops before its next record,
+// its new files are removed on the way out, and the command then ends by the
+// same signal, as the shell expects (exit status 130, 143, 129).
+std::atomic<bool> interrupted{false};
+volatile std::sig_atomic_t stopsignal = 0;
+
+extern "C" void stoprun(int signal) {
+    stopsignal = signal;
+    interrupted.store(true);  // lock-free: safe in a handler
+}
+
+void catchstopsignals() {
+    static_assert(std::atomic<bool>::is_always_lock_free);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old {};
+        // A signal ignored when the command starts (nohup, a background job) stays ignored.
+        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = stoprun;
+        sigemptyset(&action.sa_mask);
+        // A second signal ends the command at once.
+        action.sa_flags = SA_RESTART | SA_RESETHAND;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+// Ends the command by the signal that stopped it.
+[[noreturn]] void endbysignal() {
+    std::cout.flush();
+    const int signal = stopsignal;
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    std::_Exit(128 + signal);
+}
 
 std::uint64_t filesize(const std::string& path) {
     std::error_code ec;
@@ -75,6 +113,23 @@ private:
     std::optional<CsvExport> csv_;
 };
 
+// A number option read as a spreadsheet's cell is: a decimal within the range
+// of doubles, so that nan, inf and 1e400 are refused as they are there.
+CLI::Option* addnumber(CLI::App& app, const char* name, std::optional<double>& value, const char* help,
+                       const char* type) {
+    return app
+        .add_option_function<std::string>(
+            name,
+            [&value, name](const std::string& text) {
+                value = parsedecimal(text);
+                if (!value)
+                    throw CLI::ValidationError(name, "\"" + text + "\" is no number (a decimal such as 1.5 or 2e3, "
+                                                     "within the range of numbers)");
+            },
+            help)
+        ->type_name(type);
+}
+
 void failed(const std::string& message) {
     std::cout.flush();
     std::cerr << "quorvex-batch: " << message << std::endl;
@@ -98,6 +153,8 @@ bool runone(const std::string& path, const Options& options) {
         run.finish();
         std::cout.flush();
         return true;
+    } catch (const RunCancelled&) {
+        failed(path + ": interrupted; nothing was written for it");
     } catch (const RunError& e) {
         failed(e.what());
     } catch (const std::bad_alloc&) {
@@ -137,6 +194,7 @@ int main(int argc, char* argv[]) {
     // Beyond a file-size limit a write then fails as a full disk does, and the
     // next file runs, rather than the signal ending the command.
     std::signal(SIGXFSZ, SIG_IGN);
+    catchstopsignals();
 
     CLI::App app(
         "Writes the oxygen-fugacity report of each composition file or spreadsheet beside it, named like it\n"
@@ -145,6 +203,7 @@ int main(int argc, char* argv[]) {
     app.set_version_flag("--version", "quorvex-batch " QUORVEX_VERSION);
 
     Options options;
+    options.run.cancel = &interrupted;
     std::string targettext;
     // Paths are bytes on Linux: they are passed on as the system gave them.
     std::vector<std::string> files;
@@ -168,15 +227,12 @@ int main(int argc, char* argv[]) {
                  "Show the progress of each file on standard error even when it is not a terminal.");
     app.add_option("--sheet", options.run.table.sheet, "The worksheet of an xlsx workbook to read (default: the first).")
         ->type_name("NAME");
-    app.add_option("--pressure", options.run.table.options.pressure,
-                   "Pressure in kbar for spreadsheet rows that give none.")
-        ->type_name("KBAR");
-    app.add_option("--temperature", options.run.table.options.temperature,
-                   "Temperature in °C for spreadsheet rows that give none.")
-        ->type_name("CELSIUS");
-    app.add_option("--fe3", options.run.table.options.fe3,
-                   "Fe3+/FeTot, 0 to 1, that divides a spreadsheet's total iron in rows that give no ratio.")
-        ->type_name("RATIO")
+    TableOptions& given = options.run.table.options;
+    addnumber(app, "--pressure", given.pressure, "Pressure in kbar for spreadsheet rows that give none.", "KBAR");
+    addnumber(app, "--temperature", given.temperature, "Temperature in °C for spreadsheet rows that give none.",
+              "CELSIUS");
+    addnumber(app, "--fe3", given.fe3,
+              "Fe3+/FeTot, 0 to 1, that divides a spreadsheet's total iron in rows that give no ratio.", "RATIO")
         ->check(CLI::Range(0.0, 1.0));
     long draws = 0;
     quorvex::MonteCarlo montecarlo;
@@ -261,6 +317,7 @@ int main(int argc, char* argv[]) {
             continue;
         }
         allok = (options.tocomposition ? writecompositionof(files[i], options) : runone(files[i], options)) && allok;
+        if (interrupted) endbysignal();
     }
 
     // The printed paths and tables are the command's answer: losing them is a failure.

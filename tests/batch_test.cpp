@@ -1,10 +1,16 @@
 // The batch command as a user runs it: files in, reports beside them, a
 // message per failure and the exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -547,6 +553,31 @@ TEST_F(Batch, SpreadsheetsReportAsTheirCompositionFiles) {
     }
 }
 
+// What the header was taken to mean is told on standard error, and is no
+// warning; a clean table warns of nothing.
+TEST_F(Batch, SpreadsheetMappingIsNoWarning) {
+    write("t.csv", "Sample,SiO2,TiO2,Al2O3,FeO,Fe2O3,MgO,CaO,Na2O,K2O,FeOT,P_kbar,T_C\n"
+                   "a,50,1.6,15,8,1.2,7,11,2.7,0.2,,1,1200\n");
+    const Outcome o = batch("t.csv", in(dir));
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "quorvex-batch: t.csv: 'Sample' \u2192 sample name; 'P_kbar' \u2192 pressure, kbar; 'T_C' \u2192 "
+                     "temperature, \u00b0C; no column, taken as 0: Cr2O3, MnO, H2O; empty in every row, ignored: FeOT; "
+                     "iron as FeO and Fe2O3 in 1 row\n");
+}
+
+// Values for every row are read as a cell is: no number, no value.
+TEST_F(Batch, ConditionsForEveryRowMustBeNumbers) {
+    write("t.csv", "Sample,SiO2,FeOT\na,50,9\n");
+    for (const char* option : {"--pressure", "--temperature", "--fe3"})
+        for (const char* value : {"nan", "inf", "-inf", "1e400", "NaN", "x", "1,5"}) {
+            const Outcome o = batch(std::string(option) + " " + value + " t.csv", in(dir));
+            EXPECT_EQ(o.status, 2) << option << " " << value;
+            EXPECT_NE(o.err.find(option), std::string::npos) << o.err;
+            EXPECT_FALSE(fs::exists(dir / "t_o.txt")) << option << " " << value;
+        }
+    EXPECT_EQ(batch("--pressure 1e3 --temperature 1.2e3 --fe3 .2 t.csv", in(dir)).status, 0);
+}
+
 TEST_F(Batch, SpreadsheetsRefusedAndRowsSkipped) {
     const std::string header = "Sample,SiO2,TiO2,Al2O3,FeO,MgO,CaO,Na2O,K2O,P_kbar,T_C\n";
     const std::string row = ",50,1.6,15,9,7,11,2.7,0.2,1,1200\n";
@@ -557,7 +588,8 @@ TEST_F(Batch, SpreadsheetsRefusedAndRowsSkipped) {
         const char* stderrpart;
         bool report;
     } cases[] = {
-        {"mixed iron", "Sample,SiO2,FeO,Fe2O3,FeOT,MgO,P_kbar,T_C\na,50,8,1,9,7,1,1200\n", "", "FeOT", false},
+        {"iron both ways, disagreeing", "Sample,SiO2,FeO,Fe2O3,FeOT,MgO,P_kbar,T_C\na,50,8,1,10,7,1,1200\n", "",
+         "row 2: the iron is given both ways, and they disagree", true},
         {"total iron, no ratio", "Sample,SiO2,FeOT,MgO,P_kbar,T_C\na,50,9,7,1,1200\n", "", "--fe3 0.15", false},
         {"no oxide in the header", "Basalts of 2024\nSample,SiO2,FeO\na,50,9\n", "", "names no oxide", false},
         {"text in a number column", header + "a" + row + "b,50,abc,15,9,7,11,2.7,0.2,1,1200\nc" + row, "",
@@ -573,7 +605,7 @@ TEST_F(Batch, SpreadsheetsRefusedAndRowsSkipped) {
         EXPECT_NE(o.status, 0) << c.name;
         EXPECT_NE(o.err.find(c.stderrpart), std::string::npos) << c.name << ": " << o.err;
         EXPECT_EQ(fs::exists(dir / "t_o.txt"), c.report) << c.name;
-        if (c.report) {
+        if (c.report && std::string(c.name) == "text in a number column") {
             const std::string report = slurp(dir / "t_o.txt");
             // a record's block begins with its title and conditions
             EXPECT_NE(report.find("\na       1.0 kbar"), std::string::npos);
@@ -598,6 +630,59 @@ TEST_F(Batch, ModelsBesideTheModel) {
         << own.out;
     const Outcome target = batch("--models --target qfm+0.5 " + (dir / "m.txt").string());
     EXPECT_NE(target.out.find("Fe2O3   KC1991    B2018   ON2018  title\n"), std::string::npos) << target.out;
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl-C, SIGTERM or SIGHUP during a run: the new report and spreadsheet,
+// hidden until the run ends, are removed, the earlier report stays as it was,
+// and the command ends by the signal, so that a shell gives 130, 143 or 129.
+TEST_F(Batch, StopSignalsLeaveNoNewFile) {
+    std::string big = names;
+    for (int i = 0; i < 20000; ++i) big += "melt " + std::to_string(i) + "\n" + values;
+    write("big.txt", big + "*\n");
+    write("big_o.txt", "the earlier report\n");
+    const std::set<std::string> before = filesin(dir);
+    const auto hidden = [&] {
+        int n = 0;
+        for (const std::string& name : filesin(dir)) n += name.starts_with(".big_o.");
+        return n;
+    };
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const std::string path = (dir / "big.txt").string();
+        const char* argv[] = {QUORVEX_BATCH, "--jobs", "1", "--mc", "20", "--csv", path.c_str(), nullptr};
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+        // As a terminal's foreground job has them, whatever the test runner ignores.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, QUORVEX_BATCH, &files, &attributes, const_cast<char**>(argv), environ), 0);
+        posix_spawn_file_actions_destroy(&files);
+        posix_spawnattr_destroy(&attributes);
+
+        // Both new files are under way: the report's and the spreadsheet's.
+        const auto start = std::chrono::steady_clock::now();
+        while (hidden() < 2 && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(hidden(), 2) << strsignal(signal);
+        ::kill(pid, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status)) << strsignal(signal) << ": exited " << WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(filesin(dir), before) << strsignal(signal);
+        EXPECT_EQ(slurp(dir / "big_o.txt"), "the earlier report\n");
+    }
 }
 
 }  // namespace
