@@ -7,19 +7,11 @@
 #include <QFormLayout>
 #include <QLabel>
 
-#include "table/headers.h"
-#include "table/tablefile.h"
-#include "textio/errors.h"
 
-MissingConditions missingconditions(const std::string& path) {
-    try {
-        const HeaderMap map = mapheaders(readtablefile(path));
-        const bool totaliron = map.find(Quantity::feototal) >= 0 || map.find(Quantity::fe2o3total) >= 0;
-        return {map.find(Quantity::pressure) < 0, map.find(Quantity::temperature) < 0,
-                totaliron && map.find(Quantity::ferricratio) < 0};
-    } catch (const RunError&) {
-        return {};
-    }
+MissingConditions missingconditions(const HeaderMap& map) {
+    const bool totaliron = map.find(Quantity::feototal) >= 0 || map.find(Quantity::fe2o3total) >= 0;
+    return {map.find(Quantity::pressure) < 0, map.find(Quantity::temperature) < 0,
+            totaliron && map.find(Quantity::ferricratio) < 0};
 }
 
 namespace {

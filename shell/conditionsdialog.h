@@ -4,8 +4,8 @@
 #include <QString>
 #include <QWidget>
 #include <optional>
-#include <string>
 
+#include "table/headers.h"
 #include "table/tablerecords.h"
 
 struct MissingConditions {
@@ -13,9 +13,9 @@ struct MissingConditions {
     bool any() const { return pressure || temperature || ratio; }
 };
 
-// What the spreadsheet's header gives no column for; nothing is missing when
-// the table cannot be read (the run then says why).
-MissingConditions missingconditions(const std::string& path);
+// What the spreadsheet's header gives no column for (or a column empty in
+// every row).
+MissingConditions missingconditions(const HeaderMap& map);
 
 // A small modal dialog asking for the missing values; nothing when cancelled.
 std::optional<TableOptions> askconditions(QWidget* parent, const QString& file, const MissingConditions& missing);

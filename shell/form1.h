@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "run/tablesource.h"
 #include "shell/conditionsdialog.h"
 
 class Job;
@@ -71,6 +72,10 @@ public:
     // A run or an export is under way.
     bool busy() const { return job_ != nullptr; }
 
+    // Closes the window as Close does, stopping a run without asking first:
+    // for a signal that ends the program.
+    void closestopping();
+
     // Runs a composition file as Run does after its dialog.
     void runcomposition(const QString& infilename);
 
@@ -94,7 +99,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class JobKind { run, exporting };
+    // A spreadsheet is read before it runs, so that what it lacks can be asked for.
+    enum class JobKind { reading, run, exporting };
 
     static QString chosenfile(QFileDialog* dialog);
     QString showopendialog();
@@ -103,6 +109,8 @@ private:
     void fillrecentmenu();
     void placeband();
     void startjob(std::unique_ptr<Job> job, JobKind kind, const QString& path, long total);
+    void startrun(const QString& infilename, const std::string& path, const TableSettings& table);
+    void tableread(MappedTable mapped);
     void showprogress();
     void jobfinished();
     void showrun(RunOutput& output);
@@ -120,12 +128,15 @@ private:
     ConditionsAsker askconditions_;
     std::string reportpath_;  // of the last successful run
     bool userarranged_ = false;  // the user has moved the splitter: leave it be
+    bool stopunasked_ = false;   // closing stops a run without asking
 
     std::unique_ptr<Job> job_;
     JobKind jobkind_ = JobKind::run;
     QString jobpath_;   // the file run, or exported to
     long jobtotal_ = 0;  // bytes of the file run, or records exported
     std::shared_ptr<RunOutput> runoutput_;
+    std::string jobfile_;  // the file run or read, as the system names it
+    std::shared_ptr<MappedTable> mapped_;  // the spreadsheet read before its run
     QTimer* progresstimer_;
 
     QFrame* Bevel1;

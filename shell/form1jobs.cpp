@@ -60,19 +60,33 @@ void TForm1::runcomposition(const QString& infilename) {
         if (!reporterror_(QString::fromLocal8Bit(e.what()))) QCoreApplication::exit(1);
         return;
     }
-    TableSettings table;
-    if (istablefile(path)) {
-        const MissingConditions missing = missingconditions(path);
-        if (missing.any()) {
-            const std::optional<TableOptions> given = askconditions_(infilename, missing);
-            if (!given) return;
-            table.options = *given;
-        }
-    }
+    if (!istablefile(path)) return startrun(infilename, path, {});
+    jobfile_ = path;
+    mapped_ = std::make_shared<MappedTable>();
+    startjob(std::make_unique<Job>(tablework(path, mapped_)), JobKind::reading, infilename,
+             static_cast<long>(QFileInfo(infilename).size()));
+    Notice->setText("Reading " + QFileInfo(infilename).fileName() + QString::fromUtf8("…"));
+}
+
+void TForm1::startrun(const QString& infilename, const std::string& path, const TableSettings& table) {
     runoutput_ = std::make_shared<RunOutput>();
+    jobfile_ = path;
     startjob(std::make_unique<Job>(runwork(path, ReportArea::editlimit, runoutput_, table)), JobKind::run,
              infilename, static_cast<long>(QFileInfo(infilename).size()));
     Notice->setText("Running " + QFileInfo(infilename).fileName() + QString::fromUtf8("…"));
+}
+
+// The spreadsheet is read: ask for what its header leaves out, then run it.
+void TForm1::tableread(MappedTable mapped) {
+    TableSettings table;
+    table.mapped = std::move(mapped);
+    const MissingConditions missing = missingconditions(table.mapped->map);
+    if (missing.any()) {
+        const std::optional<TableOptions> given = askconditions_(jobpath_, missing);
+        if (!given) return;
+        table.options = *given;
+    }
+    startrun(jobpath_, jobfile_, table);
 }
 
 void TForm1::ExitClick() { close(); }
@@ -112,9 +126,14 @@ void TForm1::CancelClick() {
     Notice->setText(QString::fromUtf8("Cancelling…"));
 }
 
+void TForm1::closestopping() {
+    stopunasked_ = true;
+    close();
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
     if (job_) {
-        if (!askstop_()) return event->ignore();
+        if (!stopunasked_ && !askstop_()) return event->ignore();
         // Stopped between two records: within a second.
         job_->cancel();
         job_->wait();
@@ -131,6 +150,8 @@ void TForm1::startjob(std::unique_ptr<Job> job, JobKind kind, const QString& pat
     for (QWidget* w : {static_cast<QWidget*>(Run), static_cast<QWidget*>(RecentFiles), static_cast<QWidget*>(ExportCsv)})
         w->setEnabled(false);
     WarningStatus->hide();
+    // How far through a file is known only once it is being run.
+    Progress->setRange(0, kind == JobKind::reading ? 0 : 1000);
     Progress->setValue(0);
     Progress->show();
     CancelRun->setEnabled(true);
@@ -146,6 +167,7 @@ void TForm1::showprogress() {
     if (!job_) return;
     const QLocale locale;
     const long records = job_->records();
+    if (jobkind_ == JobKind::reading) return;
     if (jobkind_ == JobKind::run) {
         if (jobtotal_ > 0) Progress->setValue(static_cast<int>(std::min<std::uint64_t>(1000, job_->bytes() * 1000 / static_cast<std::uint64_t>(jobtotal_))));
         Progress->setFormat(locale.toString(static_cast<qlonglong>(records)) + (records == 1 ? " record" : " records"));
@@ -166,12 +188,15 @@ void TForm1::jobfinished() {
     for (QWidget* w : {static_cast<QWidget*>(Run), static_cast<QWidget*>(RecentFiles)}) w->setEnabled(true);
     ExportCsv->setEnabled(!reportpath_.empty());
 
-    const bool run = jobkind_ == JobKind::run;
+    const bool run = jobkind_ != JobKind::exporting;
     std::shared_ptr<RunOutput> output = std::move(runoutput_);
+    std::shared_ptr<MappedTable> mapped = std::move(mapped_);
     Notice->setText({});
     switch (job->outcome()) {
         case Job::Outcome::done:
-            if (run) {
+            if (jobkind_ == JobKind::reading) {
+                tableread(std::move(*mapped));
+            } else if (run) {
                 showrun(*output);
                 addrecentfile(jobpath_);
             } else {
@@ -185,11 +210,14 @@ void TForm1::jobfinished() {
             break;
         case Job::Outcome::failed:
         case Job::Outcome::running:
-            output.reset();  // before the box: a run that failed for want of memory gives it back
+            // Before the box: a run that failed for want of memory gives it back.
+            output.reset();
+            mapped.reset();
             fail(job->failure());
             break;
     }
-    emit jobended();
+    // A spreadsheet read goes on to its run.
+    if (!busy()) emit jobended();
 }
 
 void TForm1::showrun(RunOutput& output) {

@@ -5,6 +5,7 @@
 
 #include "shell/form1.h"
 #include "shell/programdir.h"
+#include "shell/stopsignals.h"
 
 int main(int argc, char* argv[]) {
     // Beyond a file-size limit a write then fails with a message, as on a full
@@ -20,6 +21,18 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
 
     TForm1 Form1(QFile::decodeName(progdir.c_str()));
+    // Stopped by a signal, a run removes its new files first.
+    const StopSignals stopping([&Form1](int) {
+        Form1.closestopping();
+        QCoreApplication::exit(1);
+    });
     Form1.show();
-    return app.exec();
+    const int status = app.exec();
+    if (stopping.caught()) {
+        // Ended by the signal, as the shell and the session expect.
+        std::signal(stopping.caught(), SIG_DFL);
+        std::raise(stopping.caught());
+        return 128 + stopping.caught();
+    }
+    return status;
 }

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "run/runreport.h"
+#include "textio/errors.h"
 
 namespace {
 
@@ -33,6 +34,13 @@ private:
 };
 
 }  // namespace
+
+Job::Work tablework(std::string infile, std::shared_ptr<MappedTable> table) {
+    return [infile = std::move(infile), table](const std::atomic<bool>& cancel, Job::Progress&) {
+        *table = maptable(infile, {});
+        if (cancel) throw RunCancelled();
+    };
+}
 
 Job::Work runwork(std::string infile, std::uint64_t textlimit, std::shared_ptr<RunOutput> output,
                   TableSettings table) {

@@ -26,6 +26,11 @@ struct RunOutput {
 // hold more in its list than in its results. The count goes on.
 inline constexpr std::size_t keptwarnings = 10000;
 
+// A spreadsheet read and its header mapped into `table`, before it runs: the
+// window learns which conditions it lacks, and asks for them, without reading
+// it on its own thread.
+Job::Work tablework(std::string infile, std::shared_ptr<MappedTable> table);
+
 // The report's text is kept too when it is at most `textlimit` bytes.
 // `table`: the conditions a spreadsheet leaves out, when it is one.
 Job::Work runwork(std::string infile, std::uint64_t textlimit, std::shared_ptr<RunOutput> output,

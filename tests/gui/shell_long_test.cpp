@@ -2,6 +2,7 @@
 // stop one within a second and leave the window as it was, and memory stays
 // that of what is shown, not of the file.
 #include <QClipboard>
+#include <QDir>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,7 +13,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
+
 #include "harness.h"
+#include "shell/stopsignals.h"
 #include "shell/reportarea.h"
 #include "shell/reportpager.h"
 
@@ -31,6 +35,11 @@ long statuskb(const char* key) {
 bool resetpeak() {
     QFile refs("/proc/self/clear_refs");
     return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// The hidden files a run writes in `folder` before they take their names.
+QStringList newfiles(const QString& folder) {
+    return QDir(folder).entryList({".*_o.*"}, QDir::Files | QDir::Hidden);
 }
 
 QStringList snapshot(Harness& h) {
@@ -170,6 +179,32 @@ private slots:
         QVERIFY(h.waitjob(5000));
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(h.messages.isEmpty());
+        QCOMPARE(newfiles(dir.path()), QStringList());
+    }
+
+    // SIGTERM, SIGHUP or Ctrl-C during a run stop it without asking and close
+    // the window: the run's new report is removed and the earlier one stays.
+    void stopSignalDuringRun_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+    void stopSignalDuringRun() {
+        QFETCH(int, signal);
+        QVERIFY(writefile(path("many_o.txt"), "the earlier report\n"));
+        Harness h(dir.path());
+        QVERIFY(h.exposed);
+        const StopSignals stopping([&h](int) { h.form.closestopping(); });
+        QVERIFY(startlong(h, many));
+        QVERIFY(QTest::qWaitFor([&] { return !newfiles(dir.path()).isEmpty(); }, 10000));
+        std::raise(signal);
+        QVERIFY(QTest::qWaitFor([&] { return !h.form.isVisible(); }, 5000));
+        QCOMPARE(stopping.caught(), signal);
+        QVERIFY(h.waitjob(5000));
+        QCOMPARE(h.stopasks, 0);
+        QCOMPARE(newfiles(dir.path()), QStringList());
+        QCOMPARE(filebytes(path("many_o.txt")), QByteArray("the earlier report\n"));
     }
 
     // The widest line of a paged report can be scrolled into view at the design size.

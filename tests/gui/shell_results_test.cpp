@@ -426,14 +426,38 @@ private slots:
         QCOMPARE(tabs->currentIndex(), 0);
         QVERIFY(h.exposed);
         QTest::mouseClick(h.part<QLabel>("WarningStatus"), Qt::LeftButton);
-        QCOMPARE(tabs->currentWidget(), list);
+        QCOMPARE(tabs->currentWidget(), list->parentWidget());
 
         // A clean run clears them.
         h.run(path("good.txt"));
         QCOMPARE(h.text("WarningStatus"), QString());
         QCOMPARE(list->count(), 0);
-        QVERIFY(!tabs->isTabEnabled(tabs->indexOf(list)));
+        QVERIFY(!tabs->isTabEnabled(tabs->indexOf(list->parentWidget())));
         QCOMPARE(tabs->currentIndex(), 0);
+    }
+
+    // What a spreadsheet's header was taken to mean is shown above the
+    // warnings, and is not one of them: a clean table counts none.
+    void spreadsheetMappingIsNoWarning() {
+        QVERIFY(writefile(path("clean.csv"), "Sample,SiO2,TiO2,Al2O3,FeO,Fe2O3,MgO,CaO,Na2O,K2O,FeOT,P_kbar,T_C\n"
+                                             "a,50,1.6,15,8,1.2,7,11,2.7,0.2,,1,1200\n"));
+        Harness h(dir.path());
+        h.run(path("clean.csv"));
+        QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
+        QCOMPARE(h.text("WarningStatus"), QString());
+        QVERIFY(h.form.results()->warnings().empty());
+        auto* mapping = h.part<QLabel>("MappingSummary");
+        QVERIFY(mapping->text().startsWith(QString::fromUtf8("Read as: 'Sample' → sample name;")));
+        QVERIFY2(mapping->text().contains("empty in every row, ignored: FeOT; iron as FeO and Fe2O3 in 1 row"),
+                 qPrintable(mapping->text()));
+        auto* tabs = h.part<QTabWidget>("ResultsTabs");
+        const int inputtab = tabs->indexOf(mapping->parentWidget());
+        QVERIFY(tabs->isTabEnabled(inputtab));
+        QCOMPARE(tabs->tabText(inputtab), QString("Input warnings (0)"));
+
+        // A composition file has no header to tell of.
+        h.run(path("good.txt"));
+        QVERIFY(mapping->isHidden());
     }
 
     // The export holds the bytes the batch command's --csv writes beside the report.

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -82,6 +83,60 @@ private slots:
         QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
         runreport(QFile::encodeName(path("sheet/equivalent.txt")).toStdString());
         QCOMPARE(filebytes(path("sheet/database_o.txt")), filebytes(path("sheet/equivalent_o.txt")));
+    }
+
+    // A spreadsheet is read, and its header mapped, off the window's thread,
+    // with the progress bar and Cancel; what it lacks is asked for once it is read.
+    void spreadsheetReadOffTheWindowsThread() {
+        QByteArray wide = "Sample,SiO2,TiO2,Al2O3,FeO,MgO,CaO,Na2O,K2O";
+        for (int i = 0; i < 2000; ++i) wide += ",note" + QByteArray::number(i);
+        wide += "\na,50,1.6,15,9,7,11,2.7,0.2\n";
+        QVERIFY(writefile(path("wide/wide.csv"), wide));
+        Harness h(dir.path());
+        QVERIFY(h.exposed);
+        int asked = 0;
+        h.form.setconditionsasker([&](const QString&, const MissingConditions& missing) {
+            ++asked;
+            return missing.pressure && missing.temperature && !missing.ratio
+                       ? std::optional<TableOptions>(TableOptions{1.0, 1200.0, {}})
+                       : std::nullopt;
+        });
+
+        // Back at once, reading; cancelled, nothing is asked and nothing written.
+        h.form.runcomposition(path("wide/wide.csv"));
+        QVERIFY(h.form.busy());
+        QCOMPARE(asked, 0);
+        QVERIFY(h.part<QProgressBar>("Progress")->isVisible());
+        QVERIFY(h.part<QPushButton>("CancelRun")->isEnabled());
+        h.form.CancelClick();  // as a click does, before any event could end the reading
+        QVERIFY(h.waitjob());
+        QCOMPARE(asked, 0);
+        QVERIFY2(h.text("Notice").contains("cancelled"), qPrintable(h.text("Notice")));
+        QVERIFY(!QFile::exists(path("wide/wide_o.txt")));
+        QVERIFY(h.messages.isEmpty());
+
+        // Read to its end, it asks once and runs.
+        h.form.runcomposition(path("wide/wide.csv"));
+        QVERIFY(h.waitjob());
+        QCOMPARE(asked, 1);
+        QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
+        QVERIFY(QFile::exists(path("wide/wide_o.txt")));
+        QCOMPARE(h.records().size(), std::size_t(1));
+    }
+
+    // A spreadsheet that cannot be read says why once it is read, and asks nothing.
+    void unreadableSpreadsheetAsksNothing() {
+        QVERIFY(writefile(path("bad/title.csv"), "Basalts of 2024\nSample,SiO2\na,50\n"));
+        Harness h(dir.path());
+        int asked = 0;
+        h.form.setconditionsasker([&](const QString&, const MissingConditions&) {
+            ++asked;
+            return std::nullopt;
+        });
+        h.run(path("bad/title.csv"));
+        QCOMPARE(asked, 0);
+        QCOMPARE(h.messages.size(), 1);
+        QVERIFY2(h.messages[0].contains("names no oxide"), qPrintable(h.messages[0]));
     }
 
     void reportNames_data() {

@@ -1,0 +1,54 @@
+#include "shell/stopsignals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <csignal>
+
+namespace {
+
+// The handler only writes the signal's number down a pipe: nothing else is
+// safe in it. The window's thread reads it there.
+int pipeends[2] = {-1, -1};
+constexpr int stopsignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void heard(int signal) {
+    const char number = static_cast<char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(pipeends[1], &number, 1);
+}
+
+}  // namespace
+
+StopSignals::StopSignals(std::function<void(int)> stop, QObject* parent) : QObject(parent), stop_(std::move(stop)) {
+    if (::pipe2(pipeends, O_CLOEXEC | O_NONBLOCK) != 0) pipeends[0] = pipeends[1] = -1;
+    notifier_ = new QSocketNotifier(pipeends[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+        char number = 0;
+        if (::read(pipeends[0], &number, 1) != 1 || caught_) return;
+        caught_ = number;
+        stop_(caught_);
+    });
+    if (pipeends[1] < 0) return;
+    for (int signal : stopsignals) {
+        struct sigaction old {};
+        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = heard;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART | SA_RESETHAND;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+StopSignals::~StopSignals() {
+    for (int signal : stopsignals) {
+        struct sigaction now {};
+        if (::sigaction(signal, nullptr, &now) == 0 && now.sa_handler == heard) std::signal(signal, SIG_DFL);
+    }
+    delete notifier_;
+    for (int& end : pipeends) {
+        if (end >= 0) ::close(end);
+        end = -1;
+    }
+}
