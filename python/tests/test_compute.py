@@ -158,6 +158,20 @@ def test_read_takes_a_spreadsheet_as_its_composition_file(table):
     assert_sameframe(quorvex.read(tables / table), quorvex.read(composition))
 
 
+def test_a_spreadsheets_mapping_is_no_warning(tmp_path, recwarn, caplog):
+    path = tmp_path / "t.csv"
+    path.write_text("Sample,SiO2,TiO2,Al2O3,FeO,Fe2O3,MgO,CaO,Na2O,K2O,FeOT,P_kbar,T_C\n"
+                    "a,50,1.6,15,8,1.2,7,11,2.7,0.2,,1,1200\n")
+    with caplog.at_level("INFO", logger="quorvex"):
+        melts = quorvex.read(path)
+    mapping = melts.attrs["mapping"]
+    assert mapping.startswith("'Sample' \u2192 sample name; ")
+    assert mapping.endswith("empty in every row, ignored: FeOT; iron as FeO and Fe2O3 in 1 row")
+    assert [r.getMessage() for r in caplog.records] == [f"{path}: {mapping}"]
+    assert not [w for w in recwarn if w.category is quorvex.InputWarning]
+    assert quorvex.read(SOURCE / "examples" / "melts.txt").attrs["mapping"] == ""
+
+
 def test_read_of_a_spreadsheet_with_a_bad_row_raises_naming_it(tmp_path):
     path = tmp_path / "t.csv"
     path.write_text("Sample,SiO2,FeO,MgO,P_kbar,T_C\na,50,9,7,1,1200\nb,50,nine,7,1,1200\n")
