@@ -29,7 +29,8 @@ BatchObserver::BatchObserver(std::string inname, std::ostream& warnings, std::os
     : inname_(std::move(inname)), warnings_(warnings), table_(table), target_(target) {}
 
 void BatchObserver::mapping(const std::string& summary) {
-    warnings_ << "quorvex-batch: " << inname_ << ": " << summary << '\n';
+    // Headers are the file's bytes: none may act on the terminal.
+    warnings_ << "quorvex-batch: " << inname_ << ": " << visiblebytes(summary) << '\n';
 }
 
 void BatchObserver::warning(const InputWarning& w) {
