@@ -164,10 +164,9 @@ void TForm1::startjob(std::unique_ptr<Job> job, JobKind kind, const QString& pat
 
 // Records done, and how far through the file (a run) or the records (an export).
 void TForm1::showprogress() {
-    if (!job_) return;
+    if (!job_ || jobkind_ == JobKind::reading) return;
     const QLocale locale;
     const long records = job_->records();
-    if (jobkind_ == JobKind::reading) return;
     if (jobkind_ == JobKind::run) {
         if (jobtotal_ > 0) Progress->setValue(static_cast<int>(std::min<std::uint64_t>(1000, job_->bytes() * 1000 / static_cast<std::uint64_t>(jobtotal_))));
         Progress->setFormat(locale.toString(static_cast<qlonglong>(records)) + (records == 1 ? " record" : " records"));

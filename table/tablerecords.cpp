@@ -84,6 +84,14 @@ public:
         return cell.value;
     }
 
+    // The cell's number, without a word when it is none: for a cell that is
+    // read, and told of, elsewhere. An empty cell or a mark is 0.
+    std::optional<double> number(int column) const {
+        const CellValue cell = readcell(text(column), decimalcomma_);
+        if (cell.kind == CellValue::Kind::text) return std::nullopt;
+        return cell.value;
+    }
+
     // Whether the row holds a value in the column: a number or text, not a
     // missing-value mark.
     bool fills(int column) const { return column >= 0 && !missing(column); }
@@ -141,28 +149,32 @@ std::optional<double> condition(RowReader& in, int column, Quantity quantity, Un
 
 // Where a row that fills both FeO or Fe2O3 and total iron, and perhaps a
 // ratio, disagrees with itself: what its columns give, for the message.
+// FeO and Fe2O3 are read as amounts after this; total iron and the ratio, not
+// used, are read here, and a cell of them that is no number told of.
 std::optional<std::string> irondisagreement(RowReader& in, const IronColumns& c) {
-    const auto value = [&](int column) { return in.fills(column) ? in.read(column).value_or(0) : 0.0; };
-    const double feo = value(c.feo), fe2o3 = value(c.fe2o3);
+    const std::optional<double> givenfeo = in.number(c.feo), givenfe2o3 = in.number(c.fe2o3);
+    if (!givenfeo || !givenfe2o3) return std::nullopt;  // no number: an error of its own
+    const double feo = *givenfeo, fe2o3 = *givenfe2o3;
     std::string given;
     for (int column : {c.feo, c.fe2o3})
         if (in.fills(column)) given += (given.empty() ? "" : " and ") + in.header(column);
     const double astotal = static_cast<double>(feo + fe2o3 / fe2o3perfeo);
     const std::pair<int, long double> totals[] = {{c.feot, 1}, {c.fe2o3t, fe2o3perfeo}};
     for (const auto& [column, perfeo] : totals) {
-        if (!in.fills(column)) continue;
-        const double total = static_cast<double>(value(column) / perfeo);
+        const std::optional<double> value = in.fills(column) ? in.read(column) : std::nullopt;
+        if (!value) continue;
+        const double total = static_cast<double>(*value / perfeo);
         if (!ironagrees(astotal, total))
             return given + " make " + twodecimals(astotal) + " wt % total iron as FeO, " + in.header(column) +
                    " gives " + twodecimals(total);
     }
-    if (in.fills(c.ratio) && feo + fe2o3 > 0) {
+    const std::optional<double> ratio = in.fills(c.ratio) ? in.read(c.ratio) : std::nullopt;
+    if (ratio && feo + fe2o3 > 0) {
         // The ratio a run takes from FeO and Fe2O3 as its own.
         const double own = static_cast<double>(fe2o3 / (feo * ownratiofactor + fe2o3));
-        const double ratio = value(c.ratio);
-        if (std::fabs(own - ratio) > 0.02)
+        if (std::fabs(own - *ratio) > 0.02)
             return given + " make Fe3+/FeTot " + twodecimals(own) + ", " + in.header(c.ratio) + " gives " +
-                   twodecimals(ratio);
+                   twodecimals(*ratio);
     }
     return std::nullopt;
 }
@@ -184,8 +196,10 @@ IronWay readiron(RowReader& in, const IronColumns& c, const TableOptions& option
     }
     const bool asfeo = in.fills(c.feot) || (!total && c.feot >= 0);
     const int column = asfeo ? c.feot : c.fe2o3t;
-    if (in.fills(c.feot) && in.fills(c.fe2o3t) &&
-        !ironagrees(in.read(c.feot).value_or(0), static_cast<double>(in.read(c.fe2o3t).value_or(0) / fe2o3perfeo)))
+    // Both totals: FeOT is read as the amount below, Fe2O3T only here.
+    const std::optional<double> other = in.fills(c.feot) && in.fills(c.fe2o3t) ? in.read(c.fe2o3t) : std::nullopt;
+    const std::optional<double> feot = in.number(c.feot);
+    if (other && feot && !ironagrees(*feot, static_cast<double>(*other / fe2o3perfeo)))
         in.failrow("the iron is given both ways, and they disagree: " + in.header(c.feot) + " and " +
                    in.header(c.fe2o3t) + " are not the same total iron; leave one empty in this row, or correct it");
     const double amount = in.amount(column);

@@ -25,7 +25,6 @@ std::vector<std::string> texts(const std::vector<RowMessage>& messages) {
 }
 
 TEST(TableRecords, IronConventionsRefused) {
-    const TableOptions fe3{std::nullopt, std::nullopt, 0.15};
     const struct {
         std::string header;
         TableOptions options;
@@ -109,6 +108,12 @@ TEST(TableRecords, IronPerRow) {
          "gives 0.50"},
         {"50,,,9,12,0.2", IronWay::total, 0, 0,
          "row 2: the iron is given both ways, and they disagree: 'FeOT' and 'Fe2O3T' are not the same total iron"},
+        // A cell that is no number is told of once, wherever it is read.
+        {"50,8.1,x,9.45,,", IronWay::given, 0, 0, "row 2, column 'Fe2O3': 'x' is no number"},
+        {"50,8.1,1.5,x,,", IronWay::given, 0, 0, "row 2, column 'FeOT': 'x' is no number"},
+        {"50,8.1,1.5,,,x", IronWay::given, 0, 0, "row 2, column 'Fe3FeT': 'x' is no number"},
+        {"50,,,x,10.22,0.2", IronWay::total, 0, 0, "row 2, column 'FeOT': 'x' is no number"},
+        {"50,,,9.2,x,0.2", IronWay::total, 0, 0, "row 2, column 'Fe2O3T': 'x' is no number"},
     };
     for (const auto& c : cases) {
         const TableRecords read = readtext(header + "a," + c.cells + "\n");
@@ -189,8 +194,9 @@ TEST(TableRecords, PointsInADecimalCommaFile) {
         std::replace(pointrow.begin(), pointrow.end(), ';', ',');
         std::string pointhead = head;
         std::replace(pointhead.begin(), pointhead.end(), ';', ',');
-        if (c.cell.find(',') == std::string::npos)
+        if (c.cell.find(',') == std::string::npos) {
             EXPECT_TRUE(readtext(pointhead + "\n" + pointrow + "\n", given).warnings.empty()) << c.cell;
+        }
     }
 }
 
