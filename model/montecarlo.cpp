@@ -129,7 +129,7 @@ Spread spreadof(double nominal, std::vector<double> values) {
 }
 
 Spreads montecarlo(const Melt& melt, const Result& nominal, const MonteCarlo& settings, const Target* target,
-                   const TargetSolution* solution) {
+                   const TargetSolution* solution, const std::atomic<bool>* stop) {
     const std::size_t n = static_cast<std::size_t>(std::max(0L, settings.draws));
     const double nan = std::numeric_limits<double>::quiet_NaN();
     std::vector<double> logfo2(n), qfm(n), nno(n), cco(n), ovalue(n), ratio(n, nan);
@@ -137,6 +137,7 @@ Spreads montecarlo(const Melt& melt, const Result& nominal, const MonteCarlo& se
     const double nominalroot = solution && !solution->roots.empty() ? solution->roots.front().ratio : nan;
     // Draws on every thread of the arena the caller runs in; each writes its own slots.
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 8), [&](const tbb::blocked_range<std::size_t>& range) {
+        if (stop && stop->load(std::memory_order_relaxed)) return;
         for (std::size_t k = range.begin(); k != range.end(); ++k) {
             const Draw d = drawmelt(melt, settings, melt.origin.record, static_cast<long>(k));
             clipped[k] = d.clipped;

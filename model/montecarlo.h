@@ -2,6 +2,7 @@
 // How sure a record's answer is: the record drawn again and again within the
 // uncertainties of its analysis, P and T, and the spread of what the model
 // gives for each draw.
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -50,9 +51,12 @@ Draw drawmelt(const Melt& melt, const MonteCarlo& settings, long record, long dr
 
 // The spreads of a record, `nominal` being its results without noise. With a
 // target, each draw's root nearest the nominal one (the first when the melt
-// has none) counts; a draw without a root counts for none.
+// has none) counts; a draw without a root counts for none. Once `stop` is
+// set, from any thread, the draws not yet made are skipped and the spreads
+// are of no use: for a run that is being stopped.
 Spreads montecarlo(const Melt& melt, const Result& nominal, const MonteCarlo& settings,
-                   const Target* target = nullptr, const TargetSolution* solution = nullptr);
+                   const Target* target = nullptr, const TargetSolution* solution = nullptr,
+                   const std::atomic<bool>* stop = nullptr);
 
 // The spread of `values` around `nominal`.
 Spread spreadof(double nominal, std::vector<double> values);

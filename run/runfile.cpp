@@ -51,7 +51,10 @@ public:
         if (settings_.montecarlo)
             item.spreads = quorvex::montecarlo(*item.melt, item.results.own, *settings_.montecarlo,
                                                settings_.target ? &*settings_.target : nullptr,
-                                               item.target ? &*item.target : nullptr);
+                                               item.target ? &*item.target : nullptr, settings_.cancel);
+        // Its draws may have been cut short: the run stops here instead of writing it.
+        if (settings_.montecarlo && settings_.cancel && settings_.cancel->load())
+            item.failure = std::make_exception_ptr(RunCancelled());
     }
 
     // Writes the record and tells the observer; raises the reading failure it carries.

@@ -22,7 +22,8 @@ struct RunSettings {
     // After each record is written: records so far and bytes of the input read.
     std::function<void(long records, std::uint64_t bytes)> progress = {};
     // Set from any thread to stop the run before its next record: it then
-    // raises RunCancelled, having written every record before.
+    // raises RunCancelled, having written every record before. A record
+    // being drawn within its uncertainties stops at once and is not written.
     const std::atomic<bool>* cancel = nullptr;
     // How a spreadsheet given as input is read.
     TableSettings table;

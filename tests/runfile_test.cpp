@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "run/report.h"
@@ -405,6 +408,45 @@ TEST(Runfile, ACancelledRunStopsAfterWholeRecords) {
         EXPECT_EQ(static_cast<long>(written), canceller.seen) << jobs;
         EXPECT_GE(canceller.seen, 3) << jobs;
         EXPECT_LT(canceller.seen, 50) << jobs;
+    }
+}
+
+// A record drawn within its uncertainties stops at once, between draws, and
+// is not written: a stop signal during a long --mc run is heeded promptly.
+// "At once" is judged against the pace of this machine's own draws.
+TEST(Runfile, ACancelStopsTheDrawsOfARecord) {
+    const long draws = 2000000;
+    const auto timed = [](const std::function<void()>& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (int jobs : {1, 2}) {
+        RunSettings settings;
+        settings.jobs = jobs;
+        settings.montecarlo = quorvex::MonteCarlo{.draws = 2000};
+        const double sample = timed([&] {
+            std::istringstream in(names + morb + "*\n");
+            std::ostringstream out;
+            runfile(in, "in.txt", out, nullptr, settings);
+        });
+
+        std::atomic<bool> cancel{false};
+        settings.cancel = &cancel;
+        settings.montecarlo->draws = draws;
+        std::istringstream in(names + morb + "*\n");
+        std::ostringstream out;
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            cancel = true;
+        });
+        const double stopped = timed([&] {
+            EXPECT_THROW(runfile(in, "in.txt", out, nullptr, settings), RunCancelled) << jobs;
+        });
+        stopper.join();
+        const double whole = sample * draws / 2000;
+        EXPECT_LT(stopped, whole / 5) << jobs << " jobs: all the draws would take some " << whole << " s";
+        EXPECT_TRUE(blocks(out.str()).empty()) << jobs;
     }
 }
 

@@ -117,7 +117,7 @@ TEST_F(TableRun, RefusedTablesAndSkippedRows) {
         const fs::path table = write("t.csv", c.text);
         Heard heard;
         try {
-            runreport(table.string(), &heard, {.table = {{}, c.options}});
+            runreport(table.string(), &heard, {.table = {{}, c.options, {}}});
             ADD_FAILURE() << c.name << ": ran";
         } catch (const TableError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
@@ -184,7 +184,7 @@ TEST_F(TableRun, RecordWarningsAsInTheEquivalentCompositionFile) {
 TEST_F(TableRun, ConditionsForRowsWithout) {
     const fs::path table = write("t.csv", "Sample,SiO2,TiO2,Al2O3,FeO,MgO,CaO,Na2O,K2O\na,50,1.6,15,9,7,11,2.7,0.2\n");
     EXPECT_THROW(runreport(table.string()), TableError);
-    const std::string report = slurp(runreport(table.string(), nullptr, {.table = {{}, {2.0, 1200.0, {}}}}));
+    const std::string report = slurp(runreport(table.string(), nullptr, {.table = {{}, {2.0, 1200.0, {}}, {}}}));
     const fs::path composition =
         write("c.txt", "SiO2\tTiO2\tAl2O3\tFeO\tMgO\tCaO\tNa2O\tK2O\na\n2\t1200\t50\t1.6\t15\t9\t7\t11\t2.7\t0.2\n*\n");
     EXPECT_EQ(report, slurp(runreport(composition.string())));
