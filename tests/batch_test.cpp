@@ -506,6 +506,57 @@ TEST_F(Batch, UncertaintyByDrawingEachRecord) {
     }
 }
 
+// A file holding one melt twice: each record is drawn with noise of its own.
+TEST_F(Batch, EachRecordIsDrawnWithItsOwnNoise) {
+    write("twice.txt", titled({"first", "second"}));
+    const Outcome o = batch("--mc 20 --seed 1 twice.txt", in(dir));
+    EXPECT_EQ(o.status, 0) << o.err;
+    // The spread rows without their titles: log fO2's first, the same melt's.
+    std::vector<std::string> rows;
+    std::istringstream table(o.out);
+    for (std::string line; std::getline(table, line);)
+        if (line.starts_with("   log fO2 ")) rows.push_back(line.substr(0, line.rfind(' ')));
+    ASSERT_EQ(rows.size(), 2u) << o.out;
+    EXPECT_NE(rows[0], rows[1]);
+}
+
+// A report reaches the disk before it takes its name, and its folder after:
+// a crash leaves the earlier report or the whole new one, never a part. The
+// order is seen through a library preloaded into the command, which can also
+// make the disk fail.
+TEST_F(Batch, AReportIsOnTheDiskBeforeItTakesItsName) {
+    write("a.txt", good);
+    const fs::path log = dir / "sync.log";
+    const std::string traced = "env LD_PRELOAD=" + quoted(QUORVEX_SYNC_SHIM) +
+                               " ASAN_OPTIONS=verify_asan_link_order=0 QUORVEX_SYNC_LOG=" + quoted(log.string());
+    // Each line of the log, with the temporary file's random letters and the folder left out.
+    const auto steps = [&] {
+        std::vector<std::string> lines;
+        std::istringstream text(slurp(log));
+        for (std::string line; std::getline(text, line);) {
+            line = std::regex_replace(line, std::regex("\\.a_o\\.txt\\.[a-z0-9]{8}"), ".a_o.txt.TEMP");
+            for (std::size_t p; (p = line.find(dir.string())) != std::string::npos;) line.erase(p, dir.string().size());
+            lines.push_back(line);
+        }
+        fs::remove(log);
+        return lines;
+    };
+
+    const Outcome o = batch((dir / "a.txt").string(), traced);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(steps(), (std::vector<std::string>{"fsync /.a_o.txt.TEMP", "rename /.a_o.txt.TEMP /a_o.txt",
+                                                 "fsync-folder "}));
+    const std::string report = slurp(dir / "a_o.txt");
+
+    write("a.txt", titled({"another"}));
+    const Outcome failed = batch((dir / "a.txt").string(), traced + " QUORVEX_SYNC_FAIL=1");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, "quorvex-batch: " + (dir / "a_o.txt").string() + ": could not be written: Input/output error\n");
+    EXPECT_EQ(steps(), (std::vector<std::string>{"fsync-failed /.a_o.txt.TEMP"})) << "never renamed";
+    EXPECT_EQ(slurp(dir / "a_o.txt"), report) << "the earlier report stays";
+    EXPECT_EQ(filesin(dir), (std::set<std::string>{"a.txt", "a_o.txt"})) << "no temporary file remains";
+}
+
 TEST_F(Batch, ProgressOnRequest) {
     write("p.txt", good);
     const Outcome quiet = batch(( dir / "p.txt").string());
