@@ -29,7 +29,7 @@ py::dict readmelts(const std::string& path) {
             source = std::make_unique<RecordReader>(in, path, warn);
         }
         while (std::optional<RecordValues> v = source->nextvalues()) {
-            melts.push_back(quorvex::makemelt(v->title, v->P, v->celsius, v->wt, v->origin));
+            melts.push_back(meltof(*v));
             records.push_back(std::move(*v));
         }
         // As the batch command, a table with rows it could not read fails.

@@ -63,7 +63,7 @@ QAction* choice(const Harness& h, const QString& key) {
 
 // The buffer's log fO2 at the record's P and T, and its label, from the core.
 double levelof(const QString& key, const Melt& melt) {
-    if (const BufferInfo* b = findbuffer(key.toStdString())) return bufferlogfo2kbar(b->buffer, melt.P, melt.T);
+    if (const BufferInfo* b = findbuffer(key.toStdString())) return bufferlogfo2(b->buffer, melt);
     const BufferLevels own = referencebuffers(melt);
     return key == "qfm" ? own.qfm : key == "nno" ? own.nno : own.cco;
 }
