@@ -36,6 +36,13 @@ std::string shortnumber(double v) {
     return buf;
 }
 
+// log fO2 and its differences, to the hundredth that separates them.
+std::string logunits(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
 }  // namespace
 
 std::vector<std::string> negativeproportions(const std::array<double, 12>& xbulk) {
@@ -89,8 +96,8 @@ std::string describeturns(const std::vector<Turn>& turns) {
 std::string disagreement(const Melt& melt, double logfo2, double empiricalmedian) {
     const double gap = logfo2 - empiricalmedian;
     if (!std::isfinite(gap) || std::fabs(gap) <= disagreementlimit) return "";
-    std::string text = "the model's log fO2 " + shortnumber(logfo2) + " and the empirical models' median " +
-                       shortnumber(empiricalmedian) + " differ by " + shortnumber(std::fabs(gap)) +
+    std::string text = "the model's log fO2 " + logunits(logfo2) + " and the empirical models' median " +
+                       logunits(empiricalmedian) + " differ by " + logunits(std::fabs(gap)) +
                        " log units at the record's own Fe3+/FeTot";
     const double water = melt.oxidewt[H2O];
     if (water > wetmelt)
@@ -103,8 +110,8 @@ std::string disagreement(const Melt& melt, double logfo2, double empiricalmedian
 
 std::string illconditioned(const Spread& logfo2) {
     if (logfo2.count == 0 || !(logfo2.nominal < logfo2.p16 || logfo2.nominal > logfo2.p84)) return "";
-    return "log fO2 " + shortnumber(logfo2.nominal) + " lies outside its own p16 to p84 over the draws (" +
-           shortnumber(logfo2.p16) + " to " + shortnumber(logfo2.p84) +
+    return "log fO2 " + logunits(logfo2.nominal) + " lies outside its own p16 to p84 over the draws (" +
+           logunits(logfo2.p16) + " to " + logunits(logfo2.p84) +
            "): the record sits near a turn of its curve, where a small change of its analysis moves the answer far";
 }
 

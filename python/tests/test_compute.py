@@ -16,7 +16,7 @@ COLUMNS = ["title", "row", "target", "P_kbar", "T_C", "Fe3_FeTot", "logfO2", "dQ
     f"{oxide}_molpct" for oxide in ["SiO2", "TiO2", "Al2O3", "Cr2O3", "Fe2O3", "FeO", "MnO", "MgO", "CaO", "Na2O", "K2O", "H2O"]
 ] + ["d" + b for b in ["FROSTQFM", "FROSTNNO", "IW", "MH", "WM", "QIF", "ONEILLQFM"]] + [
     "logfO2_" + m for m in ["KC1991", "B2018", "ON2018"]] + ["Fe3_FeTot_" + m for m in ["KC1991", "B2018", "ON2018"]] + [
-    "diagnostics"]
+    "logfO2_measured"] + ["residual_" + m for m in ["V2018", "KC1991", "B2018", "ON2018"]] + ["diagnostics"]
 
 
 @pytest.fixture(params=FIXTURES + ["generated"], ids=lambda f: getattr(f, "name", f))
