@@ -155,7 +155,9 @@ def test_a_melt_out_of_reach_keeps_its_row_and_conditions():
 def test_read_takes_a_spreadsheet_as_its_composition_file(table):
     tables = SOURCE / "tests" / "fixtures" / "tables"
     composition = tables / table.replace(".csv", "_composition.txt").replace(".xlsx", "_composition.txt")
-    assert_sameframe(quorvex.read(tables / table), quorvex.read(composition))
+    # The spreadsheet's P2O5, for the empirical models, has no place in a composition file.
+    melts = quorvex.read(tables / table)
+    assert_sameframe(melts.drop(columns=["P2O5_wtpct"], errors="ignore"), quorvex.read(composition))
 
 
 def test_read_of_a_spreadsheet_with_a_bad_row_raises_naming_it(tmp_path):
