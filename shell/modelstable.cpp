@@ -39,7 +39,8 @@ ModelsTable::ModelsTable(QWidget* parent) : QTableWidget(parent) {
     setItem(0, modelcolumn, cell("Thermodynamic model", "The model the report is written with"));
     for (std::size_t i = 0; i < models.size(); ++i)
         setItem(static_cast<int>(i) + 1, modelcolumn,
-                cell(qtext(models[i].display), qtext(models[i].display) + "; " + qtext(models[i].name) + " in the spreadsheet"));
+                cell(qtext(models[i].display), qtext(models[i].display) + "; " + qtext(models[i].name) +
+                                                   " in the spreadsheet; mole fractions of the anhydrous melt, all iron as FeO"));
     setHorizontalHeaderLabels({"Model", "log fO2", "Fe3+/FeTot", "Residual", QString::fromUtf8("Run: mean \u00b1 sd")});
     horizontalHeaderItem(logfo2column)->setToolTip("At the record's own Fe3+/FeTot");
     horizontalHeaderItem(ratiocolumn)->setToolTip("Where each model meets the target solved");
