@@ -630,4 +630,19 @@ TEST_F(Batch, ModelsAgainstTheLogfo2MeasuredWithEachRecord) {
     EXPECT_EQ(batch((dir / "m.txt").string()).out.find("Models against"), std::string::npos);
 }
 
+TEST_F(Batch, AnAnswerOutsideItsOwnSpreadIsWarned) {
+    // A wet rhyolite near a turn of its curve: its nominal log fO2 (-10.72)
+    // lies above the p84 of its draws (-10.74), which a nominal answer alone
+    // would not show.
+    write("rhyolite.txt", "SiO2 TiO2 Al2O3 Fe2O3 FeO MnO MgO CaO Na2O K2O H2O\nrhyolite\n"
+                          "2 760 72.5 0.07 12.3 0.4 0.55 0.03 0.03 0.45 3.7 4.7 5.5\n*\n");
+    const std::string warning = "): log fO2 -10.72 lies outside its own p16 to p84 over the draws (-12.01 to -10.74)";
+    const Outcome drawn = batch("--mc 1000 --csv " + (dir / "rhyolite.txt").string());
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_NE(drawn.err.find(warning), std::string::npos) << drawn.err;
+    EXPECT_NE(slurp(dir / "rhyolite_o.csv").find("lies outside its own p16 to p84"), std::string::npos);
+    // Without draws there is nothing to judge it by.
+    EXPECT_EQ(batch((dir / "rhyolite.txt").string()).err.find("p16 to p84"), std::string::npos);
+}
+
 }  // namespace
