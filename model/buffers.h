@@ -21,7 +21,7 @@ double frostqif(double tk, double pbar);  // alpha and beta quartz, as frostqfm
 double quartztransition(double pbar);
 
 // O'Neill (1987): the 1 bar QFM from the full polynomial of mu O2 (not the
-// linear 8.58 - 25050/T that is often given that name, up to 0.044 apart),
+// linear 8.58 - 25050/T often given that name: 0.036 apart at 900 K, 0.10 at 1700 K),
 // with the pressure term of Frost's QFM row for the quartz stable at tk and pbar.
 double oneillqfm(double tk, double pbar);
 
