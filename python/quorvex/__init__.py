@@ -53,7 +53,10 @@ def read(path):
 def compute(melts, ratios=None, *, jobs=None):
     """One row per melt and Fe3+/FeTot ratio: the melt's own ratio first, then
     each of `ratios` (the report's eleven table ratios when not given). The
-    columns are the spreadsheet export's, ``diagnostics`` last (the melt's signs
+    columns are the spreadsheet export's: the empirical models' (their mole
+    fractions of the anhydrous melt), on the own row a measured
+    ``logfO2_measured`` with each model's ``residual_V2018`` ... against it,
+    and ``diagnostics`` last (the melt's signs
     that the model is out of its depth, "; " between them, empty for none); the
     index repeats the melt's label.
     `jobs` threads compute (every core when None)."""
