@@ -64,12 +64,13 @@ public:
         return value.value_or(0);
     }
 
-    // A value that may be missing, to be given otherwise.
-    std::optional<double> read(int column) {
+    // A value that may be missing, to be given otherwise; `signedvalue` for
+    // one that is negative as often as not.
+    std::optional<double> read(int column, bool signedvalue = false) {
         const CellValue cell = readcell(text(column), decimalcomma_);
         if (cell.kind == CellValue::Kind::text) fail(column, quoted(text(column)) + " is no number");
         if (cell.kind != CellValue::Kind::number) return std::nullopt;
-        if (cell.value < 0) warn(column, "negative value " + text(column));
+        if (cell.value < 0 && !signedvalue) warn(column, "negative value " + text(column));
         return cell.value;
     }
 
@@ -171,6 +172,7 @@ TableRecords readrecords(const Table& table, const HeaderMap& map, const TableOp
     const IronColumns iron = ironcolumns(map, options);
     const int name = map.find(Quantity::name);
     const int pressure = map.find(Quantity::pressure), temperature = map.find(Quantity::temperature);
+    const int measured = map.find(Quantity::measuredlogfo2);
     const Unit pressureunit = pressure >= 0 ? map.columns[pressure].unit : Unit::kbar;
     const Unit temperatureunit = temperature >= 0 ? map.columns[temperature].unit : Unit::celsius;
 
@@ -184,6 +186,13 @@ TableRecords readrecords(const Table& table, const HeaderMap& map, const TableOp
         for (int k = 1; k <= oxidecount; ++k) {
             const int column = map.find(Quantity::oxide, k);
             if (column >= 0) record.oxidewt[k] = in.finite(oxidevalue(in.amount(column)), column);
+        }
+        for (int k = 0; k < quorvex::minoroxidecount; ++k)
+            if (const int column = map.find(Quantity::minoroxide, k); column >= 0)
+                record.minorwt[k] = in.finite(oxidevalue(in.amount(column)), column);
+        if (measured >= 0) {
+            record.measured = in.read(measured, true);
+            record.measuredfrom = map.columns[measured].from;
         }
         readiron(in, iron, options, record);
         record.P = condition(in, pressure, pressureunit, options.pressure);

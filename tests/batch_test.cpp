@@ -651,4 +651,49 @@ TEST_F(Batch, ModelsBesideTheModel) {
     EXPECT_NE(target.out.find("Fe2O3   KC1991    B2018   ON2018  title\n"), std::string::npos) << target.out;
 }
 
+TEST_F(Batch, ModelsAgainstTheLogfo2MeasuredWithEachRecord) {
+    // Two glasses with a measurement, one without, and one given as an offset.
+    write("experiments.csv",
+          "Sample,SiO2,TiO2,Al2O3,FeOT,MgO,CaO,Na2O,K2O,P2O5,Fe3FeT,P_bar,T_C,logfO2\n"
+          "A,50.2,1.6,14.9,9.45,7.7,11.4,2.7,0.16,0.14,0.12,1,1250,-8.1\n"
+          "B,50.2,1.6,14.9,9.45,7.7,11.4,2.7,0.16,0.14,0.3,1,1250,\n"
+          "C,50.2,1.6,14.9,9.45,7.7,11.4,2.7,0.16,0.14,0.3,1,1250,-5.5\n");
+    const Outcome o = batch("--csv " + (dir / "experiments.csv").string());
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string heading = "Models against the log fO2 measured in " + (dir / "experiments.csv").string() +
+                                ": each model's log fO2 at the measured Fe3+/FeTot minus the measured\n"
+                                "  measured    V2018   KC1991    B2018   ON2018  title\n";
+    const std::size_t at = o.out.find(heading);
+    ASSERT_NE(at, std::string::npos) << o.out;
+    std::istringstream table(o.out.substr(at + heading.size()));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(table, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 6u) << o.out;  // A, C, then mean, sd, RMSE, n (and the spreadsheet's path)
+    EXPECT_TRUE(lines[0].starts_with("    -8.100") && lines[0].ends_with("  A")) << lines[0];
+    EXPECT_TRUE(lines[1].starts_with("    -5.500") && lines[1].ends_with("  C")) << lines[1];
+    EXPECT_EQ(lines[5], "         n        2        2        2        2");
+    // Each model's residual is its own log fO2 at the ratio minus the measurement, in the spreadsheet too.
+    const std::string csv = slurp(dir / "experiments_o.csv");
+    EXPECT_NE(csv.find(",measured log fO2,residual V2018,residual KC1991,residual B2018,residual ON2018,"),
+              std::string::npos);
+    // A composition file has no measurement: no such table.
+    write("m.txt", good);
+    EXPECT_EQ(batch((dir / "m.txt").string()).out.find("Models against"), std::string::npos);
+}
+
+TEST_F(Batch, AnAnswerOutsideItsOwnSpreadIsWarned) {
+    // A wet rhyolite near a turn of its curve: its nominal log fO2 (-10.72)
+    // lies above the p84 of its draws (-10.74), which a nominal answer alone
+    // would not show.
+    write("rhyolite.txt", "SiO2 TiO2 Al2O3 Fe2O3 FeO MnO MgO CaO Na2O K2O H2O\nrhyolite\n"
+                          "2 760 72.5 0.07 12.3 0.4 0.55 0.03 0.03 0.45 3.7 4.7 5.5\n*\n");
+    const std::string warning = "): log fO2 -10.72 lies outside its own p16 to p84 over the draws (-12.01 to -10.74)";
+    const Outcome drawn = batch("--mc 1000 --csv " + (dir / "rhyolite.txt").string());
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_NE(drawn.err.find(warning), std::string::npos) << drawn.err;
+    EXPECT_NE(slurp(dir / "rhyolite_o.csv").find("lies outside its own p16 to p84"), std::string::npos);
+    // Without draws there is nothing to judge it by.
+    EXPECT_EQ(batch((dir / "rhyolite.txt").string()).err.find("p16 to p84"), std::string::npos);
+}
+
 }  // namespace

@@ -78,7 +78,8 @@ TEST(Targetsolver, NamedBuffersAreOffsetsFromTheirOwnLogFo2) {
     const Melt melt = testmelt(basalt, 5, 1423);
     const Result at = evaluate(melt, 0.2);
     for (Buffer b : {Buffer::frostiw, Buffer::frostqfm, Buffer::oneillqfm, Buffer::frostmh}) {
-        const double level = bufferlogfo2(b, melt.T, melt.P * 1000);
+        // The buffers at the melt's 1150 °C + 273.15 and 5 kbar, as published.
+        const double level = bufferlogfo2(b, 1423.15, 5000);
         const Target t{TargetKind::buffer, at.logfo2 - level, b};
         const TargetSolution s = solvetarget(melt, t);
         if (!s.found()) {
