@@ -92,6 +92,23 @@ TEST(Targetsolver, NamedBuffersAreOffsetsFromTheirOwnLogFo2) {
     }
 }
 
+// A melt at 926.85 °C (1200 K) and 1 bar brought onto each named buffer: the
+// root's log fO2 is the buffer's published value there (PetroBuffer,
+// tests/buffers_test.py, T in K).
+TEST(Targetsolver, MeetsNamedBuffersAtTheirPublishedLevels) {
+    const Melt melt = testmelt(basalt, 0.001, 926.85 + celsiustokelvin);
+    const struct {
+        Buffer buffer;
+        double published;
+    } cases[] = {{Buffer::frostqfm, -12.178583}, {Buffer::frostnno, -11.415},   {Buffer::frostmh, -6.8591667},
+                 {Buffer::frostwm, -14.327167},  {Buffer::frostqif, -17.108667}};
+    for (const auto& c : cases) {
+        const TargetSolution s = solvetarget(melt, {TargetKind::buffer, 0, c.buffer});
+        ASSERT_EQ(s.roots.size(), 1u) << c.published;
+        EXPECT_NEAR(s.roots.front().logfo2, c.published, 1e-5);
+    }
+}
+
 TEST(Targetsolver, GivesTheReachableSpanWhenTheTargetCannotBeMet) {
     const Melt melt = testmelt(basalt, 5, 1423);
     const Result lo = evaluate(melt, lowestratio), hi = evaluate(melt, highestratio);
