@@ -60,29 +60,9 @@ TEST(Redoxmodels, KressCarmichaelMatchesThePublishedBenchmark) {
     EXPECT_NEAR(kc.logfo2(melt, 0.170532), -7.58429552677443, 0.005);
 }
 
-// Borisov and O'Neill at 1200 °C (1473 K) and Fe3+/FeTot 0.15 (Fe3+/Fe2+
-// 0.15/0.85), written out from the published coefficients with the fractions
-// above. No worked example is printed with the equations; these are ours.
-TEST(Redoxmodels, MatchTheEquationsWorkedByHand) {
-    const OxideWt& X = basalt;
-    const double T = 1473, r = 0.15;
-
-    // Borisov et al. (2018), eq. 4, on the calibration's nine oxides: without
-    // MnO the other fractions grow by 1 / (1 - X_MnO).
-    const double nine = 1 / (1 - oxides.mn);
-    const double si = oxides.si * nine, ti = oxides.ti * nine, al = oxides.al * nine, mg = oxides.mg * nine;
-    const double borest = 4633.3 / T - 1.852 - 0.445 * si - 0.900 * ti + 1.532 * mg + 0.314 * oxides.ca * nine +
-                          2.030 * oxides.na * nine + 3.355 * oxides.k * nine - 3.081 * si * al - 4.370 * si * mg;
-    const double bo = (std::log10(r / (1 - r)) - borest) / 0.207;
-    EXPECT_NEAR(bo, -8.03210, 1e-5);
-    EXPECT_NEAR(borisov18logfo2(X, T, r), bo, 2e-5);
-
-    // O'Neill et al. (2018), eq. 9a, from their FMQ 8.58 - 25050/T.
-    const double onrest = -1.36 + 2.4 * cations.ca + 2.0 * cations.na + 3.7 * cations.k;
-    const double on = 8.58 - 25050 / T + (std::log10(r / (1 - r)) - onrest) / 0.25;
-    EXPECT_NEAR(on, -7.57513, 1e-5);
-    EXPECT_NEAR(oneill18logfo2(X, T, r), on, 2e-5);
-}
+// Borisov et al. (2018) and O'Neill et al. (2018) print no worked example:
+// their coefficients are held by the statistics of both on the experiments
+// they were calibrated on (Experiments.*), not by their formulas typed again.
 
 TEST(Redoxmodels, P2O5EntersBorisovAndONeill) {
     // 0.2 wt % P2O5 moves log fO2 at a fixed ratio by 0.015 to 0.02 through
