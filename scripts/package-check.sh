@@ -19,12 +19,15 @@ cp "$deb" "$root/root/"
 inroot "$root" "$(cat <<'CHECK'
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
+cd /root
 apt-get update -q >/dev/null
 # man to read the page with, as any desktop has it.
 apt-get install -y -q --no-install-recommends man-db >/dev/null
 apt-get install -y -q --no-install-recommends ./quorvex_*.deb >/dev/null
-mkdir -p /tmp/user && cd /tmp/user
-
+# Used as a user uses it: not as root, in a folder of the user's.
+useradd --create-home petrologist
+runuser -u petrologist -- /bin/bash -euo pipefail -c "$(cat <<'USER'
+cd ~
 cp /usr/share/doc/quorvex/examples/worked_example.txt .
 [ "$(quorvex-batch worked_example.txt)" = worked_example_o.txt ]
 cmp worked_example_o.txt /usr/share/doc/quorvex/examples/worked_example_o.txt
@@ -41,14 +44,16 @@ assert f"{own['logfO2']:.3f}" == "-7.109", own
 PY
 man -P cat quorvex-batch | grep -q -- "--target"
 man -P cat quorvex | grep -q -- "--version"
-[ "$(QT_QPA_PLATFORM=offscreen quorvex --version)" = "Quorvex ${version#quorvex-batch }" ]
+[ "$(QT_QPA_PLATFORM=offscreen quorvex --version 2>/dev/null)" = "Quorvex ${version#quorvex-batch }" ]
+USER
+)"
 [ -f /usr/share/applications/org.quorvex.Quorvex.desktop ]
 [ -f /usr/share/icons/hicolor/scalable/apps/org.quorvex.Quorvex.svg ]
 
 dpkg -L quorvex > /tmp/packagefiles
 apt-get remove -y -q quorvex >/dev/null
 left=$(while read -r path; do [ -f "$path" ] && echo "$path"; done < /tmp/packagefiles; \
-       find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /tmp -o -path /root -o -path /var/lib/dpkg \
+       find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /tmp -o -path /root -o -path /home -o -path /var/lib/dpkg \
               -o -path /var/cache/apt -o -path /var/lib/apt \) -prune -o -iname '*quorvex*' -print)
 [ -z "$left" ] || { echo "left behind after apt-get remove:"; echo "$left"; exit 1; }
 CHECK
