@@ -19,6 +19,7 @@ void raise(PyObject* type, const char* what) { PyErr_SetObject(type, titletext(w
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
+    m.attr("__version__") = QUORVEX_VERSION;
     // A file that cannot be opened, created or written is an OSError; input that
     // does not fit, a ValueError; both with the text the batch command prints.
     py::register_exception_translator([](std::exception_ptr failure) {

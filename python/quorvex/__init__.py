@@ -16,6 +16,7 @@ import pandas as pd
 
 from . import _core
 
+__version__ = _core.__version__
 OXIDES = list(_core.oxides)
 WT_COLUMNS = [f"{oxide}_wtpct" for oxide in OXIDES]
 MINOR_COLUMNS = [f"{oxide}_wtpct" for oxide in _core.minoroxides]
