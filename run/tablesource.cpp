@@ -1,6 +1,7 @@
 #include "run/tablesource.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "table/headers.h"
@@ -75,6 +76,9 @@ std::optional<RecordValues> TableSource::nextvalues() {
     for (int k = 1; k <= oxidecount; ++k) v.wt[k] = record.oxidewt[k];
     v.origin = {path_, record.row, static_cast<long>(next_)};
     v.deviations = record.deviations;
+    v.minorwt = record.minorwt;
+    v.measured = record.measured.value_or(NAN);
+    v.measuredfrom = record.measuredfrom;
     return v;
 }
 

@@ -76,7 +76,8 @@ public:
         return value.value_or(0);
     }
 
-    // A value that may be missing, to be given otherwise.
+    // A value that may be missing, to be given otherwise. A negative one is
+    // warned of as an amount, and as the record's pressure (checkvalues).
     std::optional<double> read(int column) {
         const CellValue cell = readcell(text(column), decimalcomma_);
         if (cell.kind == CellValue::Kind::text) fail(column, quoted(text(column)) + " is no number");
@@ -266,6 +267,7 @@ TableRecords readrecords(const Table& table, const HeaderMap& map, const TableOp
     const IronColumns iron = ironcolumns(map, options);
     const int name = map.find(Quantity::name);
     const int pressure = map.find(Quantity::pressure), temperature = map.find(Quantity::temperature);
+    const int measured = map.find(Quantity::measuredlogfo2);
     const Unit pressureunit = pressure >= 0 ? map.columns[pressure].unit : Unit::kbar;
     const Unit temperatureunit = temperature >= 0 ? map.columns[temperature].unit : Unit::celsius;
 
@@ -279,6 +281,13 @@ TableRecords readrecords(const Table& table, const HeaderMap& map, const TableOp
         for (int k = 1; k <= oxidecount; ++k) {
             const int column = map.find(Quantity::oxide, k);
             if (column >= 0 && k != FeO && k != Fe2O3) record.oxidewt[k] = in.finite(oxidevalue(in.amount(column)), column);
+        }
+        for (int k = 0; k < quorvex::minoroxidecount; ++k)
+            if (const int column = map.find(Quantity::minoroxide, k); column >= 0)
+                record.minorwt[k] = in.finite(oxidevalue(in.amount(column)), column);
+        if (measured >= 0) {
+            record.measured = in.read(measured);
+            record.measuredfrom = map.columns[measured].from;
         }
         const IronWay way = readiron(in, iron, options, record);
         record.P = condition(in, pressure, Quantity::pressure, pressureunit, options.pressure);
