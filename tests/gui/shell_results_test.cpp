@@ -124,7 +124,7 @@ private slots:
             if (w->window() == &h.form && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
                 !w->focusProxy())
                 order << (w->objectName().startsWith("qt_") ? w->parentWidget()->objectName() : w->objectName());
-        QCOMPARE(order, QStringList({"Run", "Exit", "ExportCsv", "ResultsToggle", "Memo1", "RecordBox", "SavePlot", "Copy", "Uncertainty",
+        QCOMPARE(order, QStringList({"Run", "Exit", "ExportCsv", "About", "ResultsToggle", "Memo1", "RecordBox", "SavePlot", "Copy", "Uncertainty",
                                      "ResultsTabs", "Buffers", "TargetKind", "TargetValue", "Solve"}));
     }
 
@@ -133,7 +133,7 @@ private slots:
         Harness h(dir.path());
         QVERIFY(h.exposed);
         h.run(path("warn.txt"));
-        const QStringList names = {"ExportCsv", "WarningStatus", "Label1", "Label2", "Run", "Exit", "RecentFiles", "ResultsToggle", "Notice"};
+        const QStringList names = {"ExportCsv", "WarningStatus", "Label1", "Label2", "Run", "Exit", "RecentFiles", "ResultsToggle", "About", "Notice"};
         for (int i = 0; i < 2; ++i)
             for (int j = i + 1; j < names.size(); ++j) {
                 const QRect a = h.part<QWidget>(qPrintable(names[i]))->geometry();
