@@ -22,7 +22,11 @@ struct Item {
     quorvex::RecordResults results;
     std::optional<quorvex::TargetSolution> target;
     std::optional<quorvex::Spreads> spreads;
+    bool cutshort = false;  // its draws stopped by a cancel: not written
 };
+
+// The last item of a run: the end marker, or a reading failure.
+bool ends(const Item& item) { return !item.melt; }
 
 class Run {
 public:
@@ -57,12 +61,20 @@ public:
             if (std::string shaky = quorvex::illconditioned(item.spreads->logfo2); !shaky.empty())
                 item.results.diagnostics.push_back(std::move(shaky));
         // Its draws may have been cut short: the run stops here instead of writing it.
-        if (settings_.montecarlo && settings_.cancel && settings_.cancel->load())
-            item.failure = std::make_exception_ptr(RunCancelled());
+        item.cutshort = settings_.montecarlo && settings_.cancel && settings_.cancel->load();
     }
 
     // Writes the record and tells the observer; raises the reading failure it carries.
     void write(const Item& item) {
+        // From a record cut short on, nothing is written, and the run is
+        // cancelled at its last item: raised earlier, the pipeline would drop
+        // the items still in flight without destroying them.
+        stopped_ = stopped_ || item.cutshort;
+        if (stopped_) {
+            if (!ends(item)) return;
+            if (item.failure) std::rethrow_exception(item.failure);
+            throw RunCancelled();
+        }
         if (observer_)
             for (const InputWarning& w : item.warnings) observer_->warning(w);
         if (item.failure) std::rethrow_exception(item.failure);
@@ -95,9 +107,8 @@ private:
     const RunSettings& settings_;
     MeltSource& reader_;
     long written_ = 0;
+    bool stopped_ = false;
 };
-
-bool ends(const Item& item) { return !item.melt; }
 
 }  // namespace
 
