@@ -14,7 +14,8 @@ using Rows = std::vector<std::pair<long, std::vector<std::string>>>;
 
 Rows rowsof(const Table& table) {
     Rows rows;
-    for (const TableRow& row : table.rows) rows.emplace_back(row.number, row.cells);
+    for (const TableRow& row : table.rows)
+        rows.emplace_back(row.number, std::vector<std::string>(row.cells.begin(), row.cells.end()));
     return rows;
 }
 

@@ -22,7 +22,8 @@ using Parts = std::map<std::string, std::string>;
 
 Rows rowsof(const Table& table) {
     Rows rows;
-    for (const TableRow& row : table.rows) rows.emplace_back(row.number, row.cells);
+    for (const TableRow& row : table.rows)
+        rows.emplace_back(row.number, std::vector<std::string>(row.cells.begin(), row.cells.end()));
     return rows;
 }
 
