@@ -231,8 +231,12 @@ void readrows(pugi::xml_node sheetdata, const std::vector<std::string_view>& sha
     std::size_t held = 0;
     for (pugi::xml_node r : children(sheetdata, "row")) {
         TableRow row{last + 1, {}, {}};
+        // One fault of the whole row says why it is skipped; a bad row number
+        // would make every reference in it a fault too.
         const auto fault = [&](long column, const std::string& what) {
-            row.faults.push_back({column, "row " + std::to_string(row.number) + ": " + what});
+            const auto whole = [](const TableFault& f) { return f.column < 0; };
+            if (column >= 0 || std::none_of(row.faults.begin(), row.faults.end(), whole))
+                row.faults.push_back({column, "row " + std::to_string(row.number) + ": " + what});
         };
         const std::string_view given = r.attribute("r").value();
         const std::string firstcell = showntext(child(r, "c").attribute("r").value());
@@ -261,7 +265,7 @@ void readrows(pugi::xml_node sheetdata, const std::vector<std::string_view>& sha
                     fault(-1, "cell reference " + quotedcell(ref.value()) + " is none (letters A to XFD, then a row number)");
                     continue;
                 }
-                if (at->row != row.number && row.faults.empty()) {
+                if (at->row != row.number) {
                     fault(-1, "cell " + shown + " lies in another row");
                     continue;
                 }
