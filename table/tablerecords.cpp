@@ -8,6 +8,7 @@
 #include "table/compositionnumbers.h"
 #include "table/ironsplit.h"
 #include "table/tableerror.h"
+#include "textio/textprims.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ public:
         const CellValue cell = readcell(text(column), decimalcomma_);
         if (cell.kind == CellValue::Kind::text) fail(column, quoted(text(column)) + " is no number");
         if (cell.kind != CellValue::Kind::number) return std::nullopt;
-        if (cell.value < 0) warn(column, "negative value " + text(column));
+        if (cell.value < 0) warn(column, "negative value " + showntext(text(column)));
         return cell.value;
     }
 
@@ -116,7 +117,7 @@ void readiron(RowReader& in, const IronColumns& c, const TableOptions& options, 
     const long double feotot = asfeo ? total : total / fe2o3perfeo;
     std::optional<double> ratio = c.ratio >= 0 ? in.read(c.ratio) : std::nullopt;
     if (ratio && !(*ratio >= 0 && *ratio <= 1)) {
-        in.fail(c.ratio, "Fe3+/FeTot " + in.text(c.ratio) + " lies outside 0 to 1");
+        in.fail(c.ratio, "Fe3+/FeTot " + showntext(in.text(c.ratio)) + " lies outside 0 to 1");
         return;
     }
     if (!ratio) ratio = options.fe3;

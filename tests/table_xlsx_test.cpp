@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "table/headers.h"
 #include "table/tableerror.h"
+#include "table/tablerecords.h"
 #include "table/tablefile.h"
 #include "table/xlsxtable.h"
 #include "testdir.h"
@@ -240,6 +242,39 @@ TEST(XlsxTable, RowsAndCellsThatCannotBeReadAreFaults) {
         EXPECT_EQ(faults, (Faults{{c.column, c.message}})) << c.what;
         EXPECT_EQ(table.rows[2].number, 5) << c.what << ": the rows after it are read";
         EXPECT_TRUE(table.rows[2].faults.empty()) << c.what;
+    }
+}
+
+// A row with a fault is skipped with its message, unless the fault is only of
+// a cell in a column that is not read; a header with one is refused.
+TEST(XlsxTable, FaultsSkipTheirRowsAmongTheRecords) {
+    const std::string header =
+        R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Sample</t></is></c><c r="B1" t="inlineStr"><is><t>SiO2</t></is></c>)"
+        R"(<c r="C1" t="inlineStr"><is><t>Total</t></is></c></row>)";
+    const auto row = [](const std::string& n, const std::string& cells) {
+        return "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>s" + n + "</t></is></c>" + cells + "</row>";
+    };
+    const Table table = readsheet(header + row("2", R"(<c r="B2"><f>40+10.2</f></c>)") +
+                                  row("3", R"(<c r="B3"><v>50</v></c><c r="C3"><f>SUM(B3)</f></c>)") +
+                                  row("4", R"(<c r="B4"><v>50</v></c><c r="B4"><v>51</v></c>)") +
+                                  R"(<row r="-3"><c r="B-3"><v>50</v></c></row>)" + row("6", R"(<c r="B6"><v>52</v></c>)"));
+    const TableRecords read = readrecords(table, mapheaders(table), {5.0, 1200.0, std::nullopt});
+    std::vector<std::pair<long, std::string>> records, errors;
+    for (const TableRecord& r : read.records) records.emplace_back(r.row, r.title);
+    for (const RowMessage& e : read.errors) errors.emplace_back(e.row, e.text);
+    EXPECT_EQ(records, (std::vector<std::pair<long, std::string>>{{3, "s3"}, {6, "s6"}}));
+    EXPECT_EQ(errors, (std::vector<std::pair<long, std::string>>{
+                          {2, "row 2: cell B2 holds a formula without its saved value: open the workbook in a "
+                              "spreadsheet program and save it there, which stores the value of every formula"},
+                          {4, "row 4: cell B4 is given twice"},
+                          {5, "the row after row 4 (cell B-3) is numbered '-3', which is no row number (1 to 1048576)"}}));
+
+    const Table unsaved = readsheet(R"(<row r="1"><c r="A1" t="str"><f>"SiO"&amp;"2"</f></c></row>)");
+    try {
+        mapheaders(unsaved);
+        FAIL() << "no error";
+    } catch (const TableError& e) {
+        EXPECT_EQ(std::string(e.what()).substr(0, 60), "row 1: cell A1 holds a formula without its saved value: open");
     }
 }
 
