@@ -241,9 +241,10 @@ void readrows(pugi::xml_node sheetdata, const std::vector<std::string_view>& sha
         const std::string_view given = r.attribute("r").value();
         const std::string firstcell = showntext(child(r, "c").attribute("r").value());
         const std::string where = firstcell.empty() ? "" : " (cell " + firstcell + ")";
+        bool numbered = true;  // a row without a number of its own takes none from the rows after it
         if (r.attribute("r")) {
             if (const long n = positive(given, lastrow); n == 0) {
-                row.number = last + 1;
+                numbered = false;
                 row.faults.push_back({-1, (last == 0 ? "the first row" : "the row after row " + std::to_string(last)) +
                                               where + " is numbered " + quotedcell(given) +
                                               ", which is no row number (1 to 1048576)"});
@@ -293,7 +294,7 @@ void readrows(pugi::xml_node sheetdata, const std::vector<std::string_view>& sha
             row.cells[column - 1] = cell.text;
         }
         if (row.cells.empty() && row.faults.empty()) continue;
-        last = std::max(last, row.number);
+        if (numbered) last = std::max(last, row.number);
         table.width = std::max(table.width, row.cells.size());
         table.rows.push_back(std::move(row));
     }

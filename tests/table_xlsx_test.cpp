@@ -190,6 +190,7 @@ TEST(XlsxTable, RowsAndCellsThatCannotBeReadAreFaults) {
     using Faults = std::vector<std::pair<long, std::string>>;  // row number, and column (-1: the row) with message
     const std::string before = R"(<row r="1"><c r="A1"><v>1</v></c></row>)";
     const std::string after = R"(<row r="5"><c r="A5"><v>5</v></c></row>)";
+    const std::string next = R"(<row r="2"><c r="A2"><v>2</v></c></row>)";
     const std::string formula =
         "holds a formula without its saved value: open the workbook in a spreadsheet program and save it there, "
         "which stores the value of every formula";
@@ -201,6 +202,8 @@ TEST(XlsxTable, RowsAndCellsThatCannotBeReadAreFaults) {
         std::string message;
     } cases[] = {
         {"negative row number", R"(<row r="-3"><c r="A-3"><v>2</v></c></row>)", 2, -1,
+         "the row after row 1 (cell A-3) is numbered '-3', which is no row number (1 to 1048576)"},
+        {"negative row number, the next row numbered 2", R"(<row r="-3"><c r="A-3"><v>2</v></c></row>)" + next, 2, -1,
          "the row after row 1 (cell A-3) is numbered '-3', which is no row number (1 to 1048576)"},
         {"row number 0", R"(<row r="0"><c r="A0"><v>2</v></c></row>)", 2, -1,
          "the row after row 1 (cell A0) is numbered '0', which is no row number (1 to 1048576)"},
@@ -232,7 +235,12 @@ TEST(XlsxTable, RowsAndCellsThatCannotBeReadAreFaults) {
     };
     for (const auto& c : cases) {
         const Table table = readsheet(before + c.row + after);
-        ASSERT_EQ(table.rows.size(), 3u) << c.what;
+        const bool withnext = c.row.ends_with(next);
+        ASSERT_EQ(table.rows.size(), withnext ? 4u : 3u) << c.what;
+        if (withnext) {
+            EXPECT_EQ(table.rows[2].number, 2) << c.what << ": the next row keeps its number";
+            EXPECT_TRUE(table.rows[2].faults.empty()) << c.what;
+        }
         EXPECT_EQ(table.rows[0].number, 1) << c.what;
         EXPECT_TRUE(table.rows[0].faults.empty()) << c.what;
         const TableRow& row = table.rows[1];
@@ -240,8 +248,8 @@ TEST(XlsxTable, RowsAndCellsThatCannotBeReadAreFaults) {
         Faults faults;
         for (const TableFault& f : row.faults) faults.emplace_back(f.column, f.message);
         EXPECT_EQ(faults, (Faults{{c.column, c.message}})) << c.what;
-        EXPECT_EQ(table.rows[2].number, 5) << c.what << ": the rows after it are read";
-        EXPECT_TRUE(table.rows[2].faults.empty()) << c.what;
+        EXPECT_EQ(table.rows.back().number, 5) << c.what << ": the rows after it are read";
+        EXPECT_TRUE(table.rows.back().faults.empty()) << c.what;
     }
 }
 
