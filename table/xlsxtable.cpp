@@ -287,9 +287,9 @@ void readrows(pugi::xml_node sheetdata, const std::vector<std::string_view>& sha
             held += (width - row.cells.size()) * sizeof(std::string_view) + cell.text.size();
             if (held > budget)
                 throw TableError("the sheet would take more than " + std::to_string(budget >> 20) +
-                                 " MB of memory for its " + std::to_string(partsbytes >> 10) +
-                                 " KB of XML: rows reach far to the right (row " + std::to_string(row.number) +
-                                 " to column " + columnletters(column) + "), or long texts fill many cells");
+                                 " MB of memory for its " + std::to_string(partsbytes >> 10) + " KB of XML (at cell " +
+                                 columnletters(column) + std::to_string(row.number) +
+                                 "): rows reach far to the right, or a long text fills many cells");
             row.cells.resize(width);
             row.cells[column - 1] = cell.text;
         }

@@ -304,11 +304,11 @@ TEST(XlsxTable, MemoryBombsRefusedAndSharedStringsHeldOnce) {
         std::string message;
     } cases[] = {
         {"2,000 rows reaching column XFD", far, "",
-         "the sheet would take more than 18 MB of memory for its 90 KB of XML: rows reach far to the right (row 76 "
-         "to column XFD), or long texts fill many cells"},
+         "the sheet would take more than 18 MB of memory for its 90 KB of XML (at cell XFD76): rows reach far to the "
+         "right, or a long text fills many cells"},
         {"a 1 MB shared string in 2,000 cells", shared, "<si><t>" + megabyte + "</t></si>",
-         "the sheet would take more than 51 MB of memory for its 1122 KB of XML: rows reach far to the right (row 52 "
-         "to column A), or long texts fill many cells"},
+         "the sheet would take more than 51 MB of memory for its 1122 KB of XML (at cell A52): rows reach far to the "
+         "right, or a long text fills many cells"},
     };
     for (const auto& c : cases) {
         try {
