@@ -1,5 +1,6 @@
 #include "batch/batchobserver.h"
 
+#include <cmath>
 #include <ostream>
 
 #include "model/crosschecks.h"
@@ -48,7 +49,36 @@ void BatchObserver::writespreads(std::ostream& out, const quorvex::MonteCarlo& s
         << spreadrows_;
 }
 
+void BatchObserver::writeresiduals(std::ostream& out) const {
+    if (residualrows_.empty()) return;
+    out << "Models against the log fO2 measured in " << inname_
+        << ": each model's log fO2 at the measured Fe3+/FeTot minus the measured\n"
+        << fieldtext("measured", 10);
+    for (std::string_view name : quorvex::comparednames()) out << fieldtext(std::string(name), 9);
+    out << "  title\n" << residualrows_;
+    for (const char* stat : {"mean", "sd", "RMSE", "n"}) {
+        out << fieldtext(stat, 10);
+        for (const quorvex::ResidualTally& t : tallies_) {
+            const quorvex::ResidualStats s = t.stats();
+            if (std::string_view(stat) == "n")
+                out << fieldtext(std::to_string(s.n), 9);
+            else
+                out << fieldreal(stat[0] == 'm' ? s.mean : stat[0] == 's' ? s.sd : s.rmse, 9, 3);
+        }
+        out << '\n';
+    }
+}
+
 void BatchObserver::record(const Melt& melt, const RecordResults& results) {
+    if (!std::isnan(melt.measuredlogfo2)) {
+        const quorvex::PerModel r = quorvex::residuals(melt, results.own.logfo2);
+        residualrows_ += fieldreal(melt.measuredlogfo2, 10, 3);
+        for (std::size_t i = 0; i < r.size(); ++i) {
+            residualrows_ += fieldreal(r[i], 9, 3);
+            tallies_[i].add(r[i]);
+        }
+        residualrows_ += "  " + showntext(melt.title) + '\n';
+    }
     if (!solution_) {
         if (csv_) csv_->record(melt, results);
         if (models_) modelsrow(melt, results.own);

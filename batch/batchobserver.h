@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "model/residuals.h"
 #include "model/targetsolver.h"
 #include "run/csvexport.h"
 #include "run/runobserver.h"
@@ -27,6 +28,9 @@ public:
     // The table of spreads, when records were drawn within their uncertainties;
     // after the run, so that it does not interleave with the target's table.
     void writespreads(std::ostream& out, const quorvex::MonteCarlo& settings) const;
+    // When records carry a measured log fO2: each model's residual per record
+    // and their mean, sd, RMSE and count per model; after the run.
+    void writeresiduals(std::ostream& out) const;
 
 private:
     void tablerow(const quorvex::Melt& melt, const quorvex::TargetSolution& solution);
@@ -41,6 +45,8 @@ private:
     std::optional<quorvex::Target> target_;
     std::optional<quorvex::TargetSolution> solution_;  // of the record about to be written
     std::string spreadrows_;  // the table of spreads, a block of rows per record
+    std::string residualrows_;  // a row per record with a measured log fO2
+    std::array<quorvex::ResidualTally, quorvex::comparedmodels> tallies_;
     bool tablestarted_ = false;
     bool models_ = false;
 };

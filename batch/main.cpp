@@ -96,6 +96,7 @@ bool runone(const std::string& path, const Options& options) {
         } cleared{progress};
         std::cout << runreport(path, &run, settings) << '\n';
         if (settings.montecarlo) run.writespreads(std::cout, *settings.montecarlo);
+        run.writeresiduals(std::cout);
         run.finish();
         std::cout.flush();
         return true;

@@ -48,7 +48,7 @@ constexpr BufferInfo table[] = {
     {Buffer::frostmh, "mh", "MH (Frost 1991)", frostmh},
     {Buffer::frostwm, "wm", "WM (Frost 1991)", frostwm},
     {Buffer::frostqif, "qif", "QIF (Frost 1991)", frostqif},
-    {Buffer::oneillqfm, "oneillqfm", "QFM (O'Neill 1987)", oneillqfm},
+    {Buffer::oneillqfm, "oneillqfm", "QFM (O'Neill 1987, \u03bcO2 polynomial)", oneillqfm},
 };
 
 bool samenocase(std::string_view a, std::string_view b) {
@@ -94,8 +94,6 @@ const BufferInfo* findbuffer(std::string_view name) {
 double bufferlogfo2(Buffer buffer, double tk, double pbar) {
     return table[static_cast<int>(buffer)].logfo2(tk, pbar);
 }
-
-double bufferlogfo2kbar(Buffer buffer, double pkbar, double tk) { return bufferlogfo2(buffer, tk, pkbar * 1000); }
 
 std::string bufferlabel(Buffer buffer) {
     std::string label;

@@ -20,8 +20,9 @@ double frostqif(double tk, double pbar);  // alpha and beta quartz, as frostqfm
 // Table 1: T(°C) = 573 + 0.025 P(bar).
 double quartztransition(double pbar);
 
-// O'Neill (1987): the 1 bar QFM, with the pressure term of Frost's QFM row for
-// the quartz stable at tk and pbar.
+// O'Neill (1987): the 1 bar QFM from the full polynomial of mu O2 (not the
+// linear 8.58 - 25050/T often given that name: 0.036 apart at 900 K, 0.10 at 1700 K),
+// with the pressure term of Frost's QFM row for the quartz stable at tk and pbar.
 double oneillqfm(double tk, double pbar);
 
 enum class Buffer { frostqfm, frostnno, frostiw, frostmh, frostwm, frostqif, oneillqfm };
@@ -44,9 +45,5 @@ double bufferlogfo2(Buffer buffer, double tk, double pbar);
 
 // The name in capitals, as answers and spreadsheet headers show it: "IW", "FROSTQFM".
 std::string bufferlabel(Buffer buffer);
-
-// The same in the model's units and argument order, as qfmbuffer(P, T): P in
-// kbar, T in K.
-double bufferlogfo2kbar(Buffer buffer, double pkbar, double tk);
 
 }  // namespace quorvex

@@ -16,6 +16,10 @@ inline constexpr long double gasconstant = 0.0083143L;
 // Kelvin of 0 °C, as the model was fitted: 273, not 273.15.
 inline constexpr double celsiustokelvin = 273;
 
+// Kelvin of 0 °C on the thermodynamic scale, as the empirical redox models and
+// the published buffers are written and fitted.
+inline constexpr double kelvinoffset = 273.15;
+
 // Oxygens per formula unit that cation proportions are counted on.
 inline constexpr double oxygenbasis = 40;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/crosschecks.h"
 #include "model/endmembers.h"
 #include "model/rootsearch.h"
 
@@ -32,6 +33,13 @@ constexpr std::array<std::string_view, 12> negativemeaning = {
 std::string shortnumber(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.3g", v);
+    return buf;
+}
+
+// log fO2 and its differences, to the hundredth that separates them.
+std::string logunits(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
     return buf;
 }
 
@@ -85,6 +93,28 @@ std::string describeturns(const std::vector<Turn>& turns) {
     return text;
 }
 
+std::string disagreement(const Melt& melt, double logfo2, double empiricalmedian) {
+    const double gap = logfo2 - empiricalmedian;
+    if (!std::isfinite(gap) || std::fabs(gap) <= disagreementlimit) return "";
+    std::string text = "the model's log fO2 " + logunits(logfo2) + " and the empirical models' median " +
+                       logunits(empiricalmedian) + " differ by " + logunits(std::fabs(gap)) +
+                       " log units at the record's own Fe3+/FeTot";
+    const double water = melt.oxidewt[H2O];
+    if (water > wetmelt)
+        text += ": the empirical models take the melt anhydrous, and with " + shortnumber(water) +
+                " wt % H2O most of such a difference is the water's in the model. The report's \"If anhydrous, "
+                "remove H2O\" is for the bulk composition line: if the melt held no dissolved water at its P and T, "
+                "give it without H2O and run it again";
+    return text;
+}
+
+std::string illconditioned(const Spread& logfo2) {
+    if (logfo2.count == 0 || !(logfo2.nominal < logfo2.p16 || logfo2.nominal > logfo2.p84)) return "";
+    return "log fO2 " + logunits(logfo2.nominal) + " lies outside its own p16 to p84 over the draws (" +
+           logunits(logfo2.p16) + " to " + logunits(logfo2.p84) +
+           "): the record sits near a turn of its curve, where a small change of its analysis moves the answer far";
+}
+
 std::vector<std::string> diagnose(const Melt& melt, const RecordResults& results) {
     // At no temperature or a negative pressure the results are no physics at
     // all, and the reading already says so.
@@ -105,6 +135,11 @@ std::vector<std::string> diagnose(const Melt& melt, const RecordResults& results
         const std::string turned = describeturns(turns(ratios, logfo2curve(melt, ratios)));
         if (!turned.empty()) messages.push_back(turned);
     }
+    // Without ferric iron the record has no ratio of its own to compare at.
+    if (!ferricfree(melt))
+        if (std::string apart = disagreement(melt, results.own.logfo2, empiricalmedian(melt, melt.ownratio));
+            !apart.empty())
+            messages.push_back(std::move(apart));
     return messages;
 }
 

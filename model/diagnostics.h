@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/evaluate.h"
+#include "model/montecarlo.h"
 
 namespace quorvex {
 
@@ -40,9 +41,24 @@ std::string describeturns(const std::vector<Turn>& turns);
 // The ratios log fO2 is judged on for turns: the plot's span, 0.005 to 0.8.
 inline constexpr double turnslowest = 0.005, turnshighest = 0.8;
 
-// Everything above for one record, as messages: its negative bulk
-// proportions, its activities above 1 at its own ratio, and the turns of its
-// log fO2. The turns are judged on rootgridpoints ratios, but only for a
+// Beyond this many log units between the thermodynamic model and the median
+// of the empirical models at the same ratio, the answer depends on the model.
+inline constexpr double disagreementlimit = 1;
+// Above this much H2O (wt %) a disagreement is likely the water's.
+inline constexpr double wetmelt = 1;
+
+// "the model's log fO2 -5.23 and the empirical models' median -7.03 differ by
+// 1.8 log units at the record's own Fe3+/FeTot", with what the water means for
+// a wet melt; empty when they lie within disagreementlimit or either is no number.
+std::string disagreement(const Melt& melt, double logfo2, double empiricalmedian);
+
+// With draws: a nominal log fO2 outside its own p16 to p84 says the record
+// sits near a turn of its curve. Empty otherwise.
+std::string illconditioned(const Spread& logfo2);
+
+// Everything above but the draws for one record, as messages: its negative
+// bulk proportions, its activities above 1 at its own ratio, the turns of its
+// log fO2 and the models' disagreement. The turns are judged on rootgridpoints ratios, but only for a
 // record already suspect (a negative proportion, an activity above 1 or a
 // table whose log fO2 does not rise throughout): the fine curve costs some
 // twenty times the record's own evaluation, and a melt the model suits rises.

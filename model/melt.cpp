@@ -11,7 +11,10 @@ constexpr double fe2o3floor = 1e-6;      // wt %: keeps ln a(hmL) finite
 
 }  // namespace
 
-Melt makemelt(std::string title, double P, double celsius, const OxideValues& wt, Origin origin) {
+bool ferricfree(const Melt& melt) { return melt.oxidewt[Fe2O3] < fe2o3threshold; }
+
+Melt makemelt(std::string title, double P, double celsius, const OxideValues& wt, Origin origin,
+              const MinorValues& minor) {
     Melt m;
     m.title = std::move(title);
     m.P = P;
@@ -21,6 +24,7 @@ Melt makemelt(std::string title, double P, double celsius, const OxideValues& wt
     double S = 0;
     for (int k = 1; k <= oxidecount; ++k) S += wt[k];
     for (int k = 1; k <= oxidecount; ++k) m.oxidewt[k] = wt[k] * 100 / S;
+    for (int k = 0; k < minoroxidecount; ++k) m.minorwt[k] = minor[k] * 100 / S;
     if (m.oxidewt[Fe2O3] < fe2o3threshold) m.oxidewt[Fe2O3] = fe2o3floor;
 
     const double feo = m.oxidewt[FeO], fe2o3 = m.oxidewt[Fe2O3];

@@ -100,8 +100,9 @@ Draw drawmelt(const Melt& melt, const MonteCarlo& settings, long record, long dr
     if (oxideschanged || feotot != melt.feotot || d.ratio != melt.ownratio) {
         wt[FeO] = feoatratio(feotot, d.ratio);
         wt[Fe2O3] = fe2o3atratio(feotot, d.ratio);
-        d.melt = makemelt(melt.title, melt.P, melt.T - celsiustokelvin, wt, melt.origin);
+        d.melt = makemelt(melt.title, melt.P, celsius(melt), wt, melt.origin, melt.minorwt);
         d.melt.deviations = melt.deviations;
+        d.melt.measuredlogfo2 = melt.measuredlogfo2;
     }
     d.melt.P = drawn(melt.P, own.P.value_or(settings.P), zP, true, d.clipped);
     d.melt.T = drawn(melt.T, own.T.value_or(settings.T), zT, false, d.clipped);

@@ -8,12 +8,13 @@ namespace {
 
 // Molar masses (g/mol) from the IUPAC standard atomic weights, abridged to
 // five figures (O 15.999, Si 28.085, Ti 47.867, Al 26.982, Cr 51.996,
-// Fe 55.845, Mn 54.938, Mg 24.305, Ca 40.078, Na 22.990, K 39.098, H 1.008).
-constexpr OxideWt molarmass = {60.083, 79.865, 101.961, 151.989, 159.687, 71.844,
-                               70.937, 40.304, 56.077,  61.979,  94.195,  18.015};
+// Fe 55.845, Mn 54.938, Mg 24.305, Ca 40.078, Na 22.990, K 39.098, H 1.008,
+// P 30.974).
+constexpr OxideWt molarmass = {60.083, 79.865, 101.961, 151.989, 159.687, 71.844, 70.937,
+                               40.304, 56.077, 61.979,  94.195,  18.015,  141.943};
 // Formula units and cations per oxide formula.
-constexpr OxideWt performula = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-constexpr OxideWt cations = {1, 1, 2, 2, 2, 1, 1, 1, 1, 2, 2, 2};
+constexpr OxideWt performula = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+constexpr OxideWt cations = {1, 1, 2, 2, 2, 1, 1, 1, 1, 2, 2, 2, 2};
 
 const double ln10 = std::log(10.0);
 
@@ -21,7 +22,7 @@ const double ln10 = std::log(10.0);
 // `units` per formula; iron all as FeO.
 OxideWt anhydrousmoles(const OxideWt& wt, const OxideWt& units) {
     OxideWt n{};
-    for (int i = 0; i < 12; ++i) n[i] = units[i] * wt[i] / molarmass[i];
+    for (std::size_t i = 0; i < n.size(); ++i) n[i] = units[i] * wt[i] / molarmass[i];
     n[feo] = units[feo] * (wt[feo] + wt[fe2o3] * 2 * molarmass[feo] / molarmass[fe2o3]) / molarmass[feo];
     n[fe2o3] = 0;
     n[h2o] = 0;
@@ -67,18 +68,22 @@ double rest(const OxideWt& wt, double tk, double pbar) {
 // Borisov et al. (2018), equation 4, with the coefficients printed with it:
 // log(XFeO1.5/XFeO) = a log fO2 + b/T + c + sum d_i X_i + d_SiAl X_SiO2 X_Al2O3
 //                     + d_SiMg X_SiO2 X_MgO, T in K, X the oxide mole fractions
-// with all iron as FeO. XFeO1.5/XFeO is Fe3+/Fe2+.
+// with all iron as FeO on the nine oxides of the calibration. XFeO1.5/XFeO is
+// Fe3+/Fe2+.
 namespace borisov18 {
 constexpr double a = 0.207;
 constexpr double b = 4633.3;  // K
 constexpr double c = -1.852;
-constexpr double dsio2 = -0.445, dtio2 = -0.900, dmgo = 1.532, dcao = 0.314, dna2o = 2.030, dk2o = 3.355;
-constexpr double dsial = -3.081, dsimg = -4.370;  // dP2O5 = -4.851 drops out
+constexpr double dsio2 = -0.445, dtio2 = -0.900, dmgo = 1.532, dcao = 0.314, dna2o = 2.030, dk2o = 3.355,
+                 dp2o5 = -4.851;
+constexpr double dsial = -3.081, dsimg = -4.370;
 
 double rest(const OxideWt& wt, double tk) {
-    const OxideWt X = oxidefractions(wt);
+    OxideWt nine = wt;
+    nine[mno] = nine[cr2o3] = 0;
+    const OxideWt X = oxidefractions(nine);
     return b / tk + c + dsio2 * X[sio2] + dtio2 * X[tio2] + dmgo * X[mgo] + dcao * X[cao] + dna2o * X[na2o] +
-           dk2o * X[k2o] + dsial * X[sio2] * X[al2o3] + dsimg * X[sio2] * X[mgo];
+           dk2o * X[k2o] + dp2o5 * X[p2o5] + dsial * X[sio2] * X[al2o3] + dsimg * X[sio2] * X[mgo];
 }
 }  // namespace borisov18
 
@@ -89,11 +94,11 @@ double rest(const OxideWt& wt, double tk) {
 namespace oneill18 {
 constexpr double slope = 0.25;
 constexpr double c = -1.36;
-constexpr double dca = 2.4, dna = 2.0, dk = 3.7;  // dP = -2.4 drops out
+constexpr double dca = 2.4, dna = 2.0, dk = 3.7, dp = -2.4;
 
 double rest(const OxideWt& wt) {
     const OxideWt X = cationfractions(wt);
-    return c + dca * X[cao] + dna * X[na2o] + dk * X[k2o];
+    return c + dca * X[cao] + dna * X[na2o] + dk * X[k2o] + dp * X[p2o5];
 }
 }  // namespace oneill18
 
@@ -122,7 +127,8 @@ double borisov18ratio(const OxideWt& wt, double tk, double logfo2) {
     return ratiofromlog(borisov18::a * logfo2 + borisov18::rest(wt, tk));
 }
 
-// O'Neill (1987)'s 1 bar FMQ in the linear form used with equation 9a.
+// O'Neill (1987)'s 1 bar FMQ in the linear form used with equation 9a (not
+// the mu O2 polynomial of the buffer oneillqfm).
 double oneill18fmq(double tk) { return 8.58 - 25050 / tk; }
 
 double oneill18logfo2(const OxideWt& wt, double tk, double ratio) {

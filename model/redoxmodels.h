@@ -6,16 +6,17 @@
 // Ratios are Fe3+/FeTot; log fO2 is log10 with fO2 in bar; T in K. Ratios 0
 // and 1 give -inf and +inf.
 //
-// Compositions are the twelve oxides in wt % (any total). Like the glasses the
-// models were fitted to, the melt is taken anhydrous (H2O left out) with all
-// iron counted as FeO, so that the compositional terms do not depend on the
-// ratio. P2O5 is not among the twelve oxides: its terms drop out.
+// Compositions are the twelve oxides of the thermodynamic model and P2O5, in
+// wt % (any total). Like the glasses the models were fitted to, the melt is
+// taken anhydrous (H2O left out) with all iron counted as FeO, so that the
+// compositional terms do not depend on the ratio: mole fractions of a wet melt
+// are those of its anhydrous part.
 #include <array>
 
 namespace quorvex {
 
-enum OxideIndex : int { sio2, tio2, al2o3, cr2o3, fe2o3, feo, mno, mgo, cao, na2o, k2o, h2o };
-using OxideWt = std::array<double, 12>;
+enum OxideIndex : int { sio2, tio2, al2o3, cr2o3, fe2o3, feo, mno, mgo, cao, na2o, k2o, h2o, p2o5 };
+using OxideWt = std::array<double, 13>;
 
 // Oxide mole fractions summing to 1: all iron in the feo entry, fe2o3 and h2o 0.
 OxideWt oxidefractions(const OxideWt& wt);
@@ -29,7 +30,9 @@ OxideWt cationfractions(const OxideWt& wt);
 double kc91logfo2(const OxideWt& wt, double tk, double pbar, double ratio);
 double kc91ratio(const OxideWt& wt, double tk, double pbar, double logfo2);
 
-// Borisov et al. (2018), equation 4: fitted at 1 atm, no pressure term.
+// Borisov et al. (2018), equation 4: fitted at 1 atm, no pressure term. Its
+// mole fractions are on the calibration's nine oxides, SiO2, TiO2, Al2O3, FeO
+// (all iron), MgO, CaO, Na2O, K2O and P2O5: MnO and Cr2O3 are left out.
 double borisov18logfo2(const OxideWt& wt, double tk, double ratio);
 double borisov18ratio(const OxideWt& wt, double tk, double logfo2);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/calcmodel.h"
+#include "model/crosschecks.h"
 #include "model/rootsearch.h"
 
 namespace quorvex {
@@ -12,7 +13,7 @@ double targetquantity(const Melt& melt, const Result& r, const Target& target) {
         case TargetKind::qfm: return r.delqfm;
         case TargetKind::nno: return r.delnno;
         case TargetKind::cco: return r.delcco;
-        case TargetKind::buffer: return r.logfo2 - bufferlogfo2kbar(target.buffer, melt.P, melt.T);
+        case TargetKind::buffer: return r.logfo2 - bufferlogfo2(target.buffer, melt);
         case TargetKind::logfo2: break;
     }
     return r.logfo2;
@@ -23,7 +24,7 @@ double targetlogfo2(const Melt& melt, const Target& target) {
         case TargetKind::qfm: return qfmbuffer(melt.P, melt.T) + target.value;
         case TargetKind::nno: return nnobuffer(melt.P, melt.T) + target.value;
         case TargetKind::cco: return ccobuffer(melt.P, melt.T) + target.value;
-        case TargetKind::buffer: return bufferlogfo2kbar(target.buffer, melt.P, melt.T) + target.value;
+        case TargetKind::buffer: return bufferlogfo2(target.buffer, melt) + target.value;
         case TargetKind::logfo2: break;
     }
     return target.value;

@@ -7,6 +7,7 @@
 #include "model/buffers.h"
 #include "model/crosschecks.h"
 #include "model/oxides.h"
+#include "model/residuals.h"
 #include "run/csvexport.h"
 
 using quorvex::Melt;
@@ -40,7 +41,7 @@ std::map<std::string, ExportColumn> knowncolumns() {
     for (const quorvex::BufferInfo& b : quorvex::buffers()) {
         const std::string label = quorvex::bufferlabel(b.buffer);
         known["Del" + label] = {"d" + label, [&b](const Melt& m, const Result& r) {
-                                    return r.logfo2 - quorvex::bufferlogfo2kbar(b.buffer, m.P, m.T);
+                                    return r.logfo2 - quorvex::bufferlogfo2(b.buffer, m);
                                 }};
     }
     for (const quorvex::EmpiricalModel& model : quorvex::empiricalmodels())
@@ -55,6 +56,15 @@ std::map<std::string, ExportColumn> knowncolumns() {
         };
         known["Fe3+/FeTot " + std::string(model.name)] = ratio;
     }
+    known["measured log fO2"] = {"logfO2_measured", [](const Melt& m, const Result&) { return m.measuredlogfo2; },
+                                 false, true};
+    const auto names = quorvex::comparednames();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        known["residual " + std::string(names[i])] = {"residual_" + std::string(names[i]),
+                                                      [i](const Melt& m, const Result& r) {
+                                                          return quorvex::residuals(m, r.logfo2)[i];
+                                                      },
+                                                      false, true};
     known["diagnostics"] = {"diagnostics", nullptr};
     return known;
 }

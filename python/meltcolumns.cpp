@@ -19,18 +19,25 @@ std::string titlebytes(py::handle title) {
 }
 
 std::vector<quorvex::Melt> meltsfrom(const py::list& titles, const Numbers& P, const Numbers& celsius,
-                                     const Numbers& wt) {
+                                     const Numbers& wt, const Numbers& minor, const Numbers& measured) {
     const std::size_t n = titles.size();
-    if (P.size() != static_cast<py::ssize_t>(n) || celsius.size() != static_cast<py::ssize_t>(n) || wt.ndim() != 2 ||
-        wt.shape(0) != static_cast<py::ssize_t>(n) || wt.shape(1) != oxidecount)
-        throw std::invalid_argument("titles, P, T and an n by 12 array of oxides, one row per melt");
+    const auto rows = static_cast<py::ssize_t>(n);
+    if (P.size() != rows || celsius.size() != rows || wt.ndim() != 2 || wt.shape(0) != rows ||
+        wt.shape(1) != oxidecount || minor.ndim() != 2 || minor.shape(0) != rows ||
+        minor.shape(1) != quorvex::minoroxidecount || measured.size() != rows)
+        throw std::invalid_argument("titles, P, T, an n by 12 array of oxides, an n by 2 of P2O5 and NiO and the "
+                                    "measured log fO2, one row per melt");
     std::vector<quorvex::Melt> melts;
     melts.reserve(n);
     const auto w = wt.unchecked<2>();
+    const auto m = minor.unchecked<2>();
     for (std::size_t i = 0; i < n; ++i) {
         quorvex::OxideValues oxides;
         for (int k = 1; k <= oxidecount; ++k) oxides[k] = w(i, k - 1);
-        melts.push_back(quorvex::makemelt(titlebytes(titles[i]), P.at(i), celsius.at(i), oxides));
+        quorvex::MinorValues minors;
+        for (int k = 0; k < quorvex::minoroxidecount; ++k) minors[k] = m(i, k);
+        melts.push_back(quorvex::makemelt(titlebytes(titles[i]), P.at(i), celsius.at(i), oxides, {}, minors));
+        melts.back().measuredlogfo2 = measured.at(i);
     }
     return melts;
 }

@@ -16,10 +16,12 @@ using Numbers = pybind11::array_t<double, pybind11::array::c_style | pybind11::a
 pybind11::str titletext(const std::string& title);
 std::string titlebytes(pybind11::handle title);
 
-// One Melt per entry: makemelt of the title, P (kbar), T (°C) and the row of
-// twelve oxides (wt %, none negative) in `wt`.
+// One Melt per entry: makemelt of the title, P (kbar), T (°C), the row of
+// twelve oxides (wt %, none negative) in `wt` and of P2O5 and NiO in `minor`,
+// with its measured log fO2 (NaN for none).
 std::vector<quorvex::Melt> meltsfrom(const pybind11::list& titles, const Numbers& P, const Numbers& celsius,
-                                     const Numbers& wt);
+                                     const Numbers& wt, const Numbers& minor, const Numbers& measured);
+
 
 // A new array of n doubles.
 Numbers newnumbers(std::size_t n);

@@ -29,7 +29,7 @@ py::dict readmelts(const std::string& path) {
             source = std::make_unique<RecordReader>(in, path, warn);
         }
         while (std::optional<RecordValues> v = source->nextvalues()) {
-            melts.push_back(quorvex::makemelt(v->title, v->P, v->celsius, v->wt, v->origin));
+            melts.push_back(meltof(*v));
             records.push_back(std::move(*v));
         }
         // As the batch command, a table with rows it could not read fails.
@@ -38,7 +38,9 @@ py::dict readmelts(const std::string& path) {
 
     const std::size_t n = records.size();
     py::list titles;
-    Numbers P = newnumbers(n), T = newnumbers(n), own = newnumbers(n), feot = newnumbers(n);
+    Numbers P = newnumbers(n), T = newnumbers(n), own = newnumbers(n), feot = newnumbers(n), measured = newnumbers(n);
+    Numbers minor({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(quorvex::minoroxidecount)});
+    auto m = minor.mutable_unchecked<2>();
     Numbers wt({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(oxidecount)});
     auto w = wt.mutable_unchecked<2>();
     for (std::size_t i = 0; i < n; ++i) {
@@ -47,6 +49,8 @@ py::dict readmelts(const std::string& path) {
         P.mutable_at(i) = r.P;
         T.mutable_at(i) = r.celsius;
         for (int k = 1; k <= oxidecount; ++k) w(i, k - 1) = r.wt[k];
+        for (int k = 0; k < quorvex::minoroxidecount; ++k) m(i, k) = r.minorwt[k];
+        measured.mutable_at(i) = melts[i].measuredlogfo2;
         own.mutable_at(i) = melts[i].ownratio;
         feot.mutable_at(i) = melts[i].feotot;
     }
@@ -59,6 +63,8 @@ py::dict readmelts(const std::string& path) {
     frame["P_kbar"] = P;
     frame["T_C"] = T;
     frame["wt"] = wt;
+    frame["minor"] = minor;
+    frame["logfO2_measured"] = measured;
     frame["Fe3_FeTot"] = own;
     frame["FeOT_wtpct"] = feot;
     frame["warnings"] = warninglist;

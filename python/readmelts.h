@@ -6,6 +6,7 @@
 
 // The file's melts: "title" (str), "P_kbar", "T_C" and "wt" (n by 12, the
 // oxides as read), "Fe3_FeTot" (own ratio) and "FeOT_wtpct" (total iron as
-// FeO of the normalised melt); "warnings" as (line, title, message). Raises
+// FeO of the normalised melt), "minor" (n by 2: P2O5 and NiO as read) and
+// "logfO2_measured" (NaN for none); "warnings" as (line, title, message). Raises
 // what the batch command's run raises.
 pybind11::dict readmelts(const std::string& path);

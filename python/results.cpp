@@ -1,5 +1,7 @@
 #include "results.h"
 
+#include <pybind11/stl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -8,6 +10,7 @@
 
 #include "exportcolumns.h"
 #include "model/diagnostics.h"
+#include "model/residuals.h"
 #include "model/targetsolver.h"
 #include "parallel.h"
 #include "run/targettext.h"
@@ -80,9 +83,8 @@ const std::vector<ExportColumn>& solvecolumns() {
 
 }  // namespace
 
-py::tuple computeresults(const py::list& titles, const Numbers& P, const Numbers& celsius, const Numbers& wt,
-                         const std::optional<Numbers>& ratios, int jobs) {
-    const std::vector<Melt> melts = meltsfrom(titles, P, celsius, wt);
+py::tuple computeresults(const py::list& titles, const Numbers& P, const Numbers& celsius, const Numbers& wt, const Numbers& minor, const Numbers& measured, const std::optional<Numbers>& ratios, int jobs) {
+    const std::vector<Melt> melts = meltsfrom(titles, P, celsius, wt, minor, measured);
     const std::vector<double> at = ratios ? numberlist(*ratios) : std::vector<double>(std::begin(quorvex::tableratios),
                                                                                         std::end(quorvex::tableratios));
     const std::size_t permelt = 1 + at.size();
@@ -104,12 +106,11 @@ py::tuple computeresults(const py::list& titles, const Numbers& P, const Numbers
     return py::make_tuple(columns.names, columns.numbers, diagnosticslines(diagnostics));
 }
 
-py::dict solveresults(const py::list& titles, const Numbers& P, const Numbers& celsius, const Numbers& wt,
-                      const std::string& targettext, int jobs) {
+py::dict solveresults(const py::list& titles, const Numbers& P, const Numbers& celsius, const Numbers& wt, const Numbers& minor, const Numbers& measured, const std::string& targettext, int jobs) {
     const std::optional<quorvex::Target> target = parsetarget(targettext);
     if (!target)
         throw py::value_error(notatarget(targettext));
-    const std::vector<Melt> melts = meltsfrom(titles, P, celsius, wt);
+    const std::vector<Melt> melts = meltsfrom(titles, P, celsius, wt, minor, measured);
 
     // Each melt's roots; none when the target is out of its reach.
     struct Solved {
@@ -155,9 +156,8 @@ py::dict solveresults(const py::list& titles, const Numbers& P, const Numbers& c
     return result;
 }
 
-Numbers curveresults(const py::list& titles, const Numbers& P, const Numbers& celsius, const Numbers& wt,
-                     const Numbers& ratios) {
-    const std::vector<Melt> melts = meltsfrom(titles, P, celsius, wt);
+Numbers curveresults(const py::list& titles, const Numbers& P, const Numbers& celsius, const Numbers& wt, const Numbers& minor, const Numbers& measured, const Numbers& ratios) {
+    const std::vector<Melt> melts = meltsfrom(titles, P, celsius, wt, minor, measured);
     if (melts.size() != 1) throw py::value_error("a curve is of one melt");
     const std::vector<double> at = numberlist(ratios);
     std::vector<double> logfo2;
@@ -168,4 +168,43 @@ Numbers curveresults(const py::list& titles, const Numbers& P, const Numbers& ce
     Numbers out = newnumbers(logfo2.size());
     std::copy(logfo2.begin(), logfo2.end(), out.mutable_data());
     return out;
+}
+
+py::dict residualresults(const py::list& titles, const Numbers& P, const Numbers& celsius, const Numbers& wt, const Numbers& minor, const Numbers& measured, int jobs) {
+    const std::vector<Melt> melts = meltsfrom(titles, P, celsius, wt, minor, measured);
+    std::vector<quorvex::PerModel> perrow(melts.size());
+    {
+        py::gil_scoped_release nogil;
+        forevery(melts.size(), jobs, [&](std::size_t i) {
+            perrow[i] = quorvex::residuals(melts[i], quorvex::evaluate(melts[i], melts[i].ownratio).logfo2);
+        });
+    }
+    Numbers table({static_cast<py::ssize_t>(melts.size()), static_cast<py::ssize_t>(quorvex::comparedmodels)});
+    auto t = table.mutable_unchecked<2>();
+    std::array<quorvex::ResidualTally, quorvex::comparedmodels> tallies;
+    for (std::size_t i = 0; i < melts.size(); ++i)
+        for (std::size_t j = 0; j < quorvex::comparedmodels; ++j) {
+            t(i, j) = perrow[i][j];
+            tallies[j].add(perrow[i][j]);
+        }
+    py::list names, n;
+    std::vector<double> mean, sd, rmse;
+    for (std::size_t j = 0; j < quorvex::comparedmodels; ++j) {
+        names.append(std::string(quorvex::comparednames()[j]));
+        const quorvex::ResidualStats s = tallies[j].stats();
+        n.append(s.n);
+        mean.push_back(s.mean);
+        sd.push_back(s.sd);
+        rmse.push_back(s.rmse);
+    }
+    py::dict summary;
+    summary["n"] = n;
+    summary["mean"] = mean;
+    summary["sd"] = sd;
+    summary["rmse"] = rmse;
+    py::dict result;
+    result["names"] = names;
+    result["residuals"] = table;
+    result["summary"] = summary;
+    return result;
 }

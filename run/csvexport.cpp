@@ -8,6 +8,7 @@
 #include "model/crosschecks.h"
 #include "model/diagnostics.h"
 #include "model/oxides.h"
+#include "model/residuals.h"
 #include "run/targettext.h"
 
 using quorvex::Melt;
@@ -72,6 +73,8 @@ CsvExport::CsvExport(std::ostream& out, bool spreads) : out_(out), withspreads_(
     for (const quorvex::BufferInfo& b : quorvex::buffers()) out_ << ",Del" << quorvex::bufferlabel(b.buffer);
     for (const quorvex::EmpiricalModel& m : quorvex::empiricalmodels()) out_ << ",log fO2 " << m.name;
     for (const quorvex::EmpiricalModel& m : quorvex::empiricalmodels()) out_ << ",Fe3+/FeTot " << m.name;
+    out_ << ",measured log fO2";
+    for (std::string_view name : quorvex::comparednames()) out_ << ",residual " << name;
     out_ << ",diagnostics";
     if (withspreads_) {
         for (const char* name : spreadnames)
@@ -110,11 +113,18 @@ void CsvExport::row(const std::string& title, Row kind, const quorvex::Target* t
     }
     // Second opinions: the published buffers, and the empirical models at the row's ratio.
     for (const quorvex::BufferInfo& b : quorvex::buffers())
-        out_ << ',' << shortest(r.logfo2 - quorvex::bufferlogfo2kbar(b.buffer, melt.P, melt.T));
+        out_ << ',' << shortest(r.logfo2 - quorvex::bufferlogfo2(b.buffer, melt));
     for (const quorvex::EmpiricalModel& m : quorvex::empiricalmodels()) out_ << ',' << shortest(m.logfo2(melt, r.ratio));
     for (const quorvex::EmpiricalModel& m : quorvex::empiricalmodels()) {
         out_ << ',';
         if (kind == Row::target) out_ << shortest(m.ratio(melt, quorvex::targetlogfo2(melt, *target)));
+    }
+    // An experiment's measurement, and each model against it, on the melt's own row.
+    if (kind == Row::own) {
+        out_ << ',' << shortest(melt.measuredlogfo2);
+        for (double v : quorvex::residuals(melt, r.logfo2)) out_ << ',' << shortest(v);
+    } else {
+        out_ << std::string(1 + quorvex::comparedmodels, ',');
     }
     out_ << ',' << diagnostics;
     if (withspreads_) {

@@ -3,7 +3,9 @@
 // ratio, every ratio solved for a target when there is one, then the eleven
 // table ratios). Beside the model: the offsets from the published buffers, the
 // empirical models' log fO2 at the row's ratio and, on target rows, the ratio
-// at which each of them meets the target; then the record's diagnostics on
+// at which each of them meets the target; on the record's own row a log fO2
+// measured on it and each model's residual against it (model/residuals.h);
+// then the record's diagnostics on
 // every one of its rows, and, when the run draws records within their
 // uncertainties, the spreads on its own row. RFC 4180 quoting, numbers in the shortest form that reads back
 // to the same double, a value that is no number as an empty cell and infinite

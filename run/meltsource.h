@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "model/buffers.h"
 #include "model/melt.h"
 #include "run/inputwarnings.h"
 
@@ -16,7 +17,15 @@ struct RecordValues {
     quorvex::OxideValues wt;
     quorvex::Origin origin;
     quorvex::Deviations deviations = {};  // the record's own uncertainties, where its source gives them
+    quorvex::MinorValues minorwt = {};   // wt %, as read, of the oxides the thermodynamic model leaves out
+    // A log fO2 measured on the melt, or its offset from `measuredfrom`; none for NaN.
+    double measured = NAN;
+    std::optional<quorvex::Buffer> measuredfrom = {};
 };
+
+// The melt of a record: makemelt, with its uncertainties and its measured log
+// fO2, an offset taken from the buffer at the melt's P and T.
+quorvex::Melt meltof(RecordValues v);
 
 class MeltSource {
 public:

@@ -122,9 +122,24 @@ bool ReportFile::close() {
         error_ = errno;
         stage_ = Stage::placing;
     }
-    if (error_ != 0) ::unlink(temppath_.c_str());
+    if (error_ != 0)
+        ::unlink(temppath_.c_str());
+    else
+        syncfolder();
     temppath_.clear();
     return error_ == 0;
+}
+
+// The new name is an entry of the folder, on the disk only once the folder
+// is. The file is in place whatever happens here, and some file systems
+// cannot sync a folder at all: nothing of this is a failure of the run.
+void ReportFile::syncfolder() const {
+    const std::size_t slash = path_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)), file_(path_), stream_(&file_) {

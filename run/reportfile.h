@@ -24,8 +24,9 @@ public:
     ReportFile& operator=(const ReportFile&) = delete;
 
     bool isopen() const { return fd_ >= 0; }
-    // Writes what is buffered, waits for the disk and puts the new file in
-    // place of path; false when any of it failed, and then the new file is gone.
+    // Writes what is buffered, waits for the disk, puts the new file in place
+    // of path and syncs the folder; false when any of it failed, and then the
+    // new file is gone.
     bool close();
     // The FileError of the first failure (creating, writing, replacing).
     FileError failure() const;
@@ -38,6 +39,7 @@ protected:
 private:
     bool flush();
     void discard();
+    void syncfolder() const;
 
     std::string path_;
     std::string temppath_;  // the new file until it takes path_'s name

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/diagnostics.h"
 #include "run/recordreader.h"
 #include "run/report.h"
 #include "textio/errors.h"
@@ -52,6 +53,9 @@ public:
             item.spreads = quorvex::montecarlo(*item.melt, item.results.own, *settings_.montecarlo,
                                                settings_.target ? &*settings_.target : nullptr,
                                                item.target ? &*item.target : nullptr);
+        if (item.spreads)
+            if (std::string shaky = quorvex::illconditioned(item.spreads->logfo2); !shaky.empty())
+                item.results.diagnostics.push_back(std::move(shaky));
     }
 
     // Writes the record and tells the observer; raises the reading failure it carries.

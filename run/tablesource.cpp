@@ -1,5 +1,6 @@
 #include "run/tablesource.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "table/headers.h"
@@ -45,6 +46,9 @@ std::optional<RecordValues> TableSource::nextvalues() {
     for (int k = 1; k <= oxidecount; ++k) v.wt[k] = record.oxidewt[k];
     v.origin = {path_, record.row, static_cast<long>(next_)};
     v.deviations = record.deviations;
+    v.minorwt = record.minorwt;
+    v.measured = record.measured.value_or(NAN);
+    v.measuredfrom = record.measuredfrom;
     return v;
 }
 

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "shell/aboutbox.h"
 #include "shell/errorbox.h"
 #include "shell/inputfiles.h"
 #include "shell/job.h"
@@ -151,6 +152,12 @@ TForm1::TForm1(const QString& progdir, QWidget* parent) : QWidget(parent), progd
     ResultsToggle->setEnabled(false);  // nothing to show before a run
     ResultsToggle->setToolTip("Show or hide the results beside the report");
 
+    About = new QToolButton(this);
+    About->setObjectName("About");
+    About->setText("?");
+    About->setToolTip("About Quorvex: version, what to cite, licence and documentation");
+    About->setAccessibleName("About Quorvex");
+
     Notice = makelabel(this, "Notice", {}, QRect(), pixelfont(Label2->font().family(), 12));
     Notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -173,7 +180,8 @@ TForm1::TForm1(const QString& progdir, QWidget* parent) : QWidget(parent), progd
 
     setTabOrder(Run, Exit);
     setTabOrder(Exit, ExportCsv);
-    setTabOrder(ExportCsv, ResultsToggle);
+    setTabOrder(ExportCsv, About);
+    setTabOrder(About, ResultsToggle);
     setTabOrder(ResultsToggle, Memo1);
     setTabOrder(Memo1, Report->pager());
     Run->setFocus();
@@ -210,6 +218,7 @@ TForm1::TForm1(const QString& progdir, QWidget* parent) : QWidget(parent), progd
     connect(Exit, &QPushButton::clicked, this, &TForm1::ExitClick);
     connect(ExportCsv, &QPushButton::clicked, this, &TForm1::ExportClick);
     connect(CancelRun, &QPushButton::clicked, this, &TForm1::CancelClick);
+    connect(About, &QToolButton::clicked, this, [this] { showabout(this); });
     connect(ResultsToggle, &QPushButton::toggled, this, [this](bool shown) {
         Results->setVisible(shown);
         if (!shown) return;
@@ -282,7 +291,8 @@ void TForm1::placeband() {
     const int right = w - 8;
     Bevel1->setGeometry(0, 0, w, bandheight);
     ResultsToggle->setGeometry(right - 80, 8, 80, 25);
-    const int statusright = right - 80 - 8;
+    About->setGeometry(right - 80 - 8 - 25, 8, 25, 25);
+    const int statusright = right - 80 - 8 - 25 - 8;
     WarningStatus->setGeometry(statusleft, 8, std::max(0, statusright - statusleft), 25);
     CancelRun->setGeometry(statusright - 70, 8, 70, 25);
     Progress->setGeometry(statusleft, 11, std::max(0, statusright - 70 - 8 - statusleft), 19);

@@ -140,6 +140,7 @@ private:
     QProgressBar* Progress;
     QPushButton* CancelRun;
     QPushButton* ResultsToggle;
+    QToolButton* About;
     QLabel* Notice;
     QSplitter* Splitter1;
     ReportArea* Report;

@@ -1,8 +1,13 @@
-// quorvex: the window.
+// quorvex: the window; a file named on the command line (as a file manager
+// opens one with the program) runs as one dropped on it does.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
+#include <QTimer>
 #include <csignal>
 
+#include "shell/appicon.h"
 #include "shell/form1.h"
 #include "shell/programdir.h"
 
@@ -17,9 +22,26 @@ int main(int argc, char* argv[]) {
     // The name only: an explicit display name would be appended to every
     // caption ("AX 2 — Quorvex"), and the display name falls back to it anyway.
     QApplication::setApplicationName("Quorvex");
+    QApplication::setApplicationVersion(QUORVEX_VERSION);
     QApplication app(argc, argv);
+    app.setWindowIcon(appicon());
+
+    QCommandLineParser options;
+    options.setApplicationDescription(
+        "Shows the window of Quorvex, which computes the oxygen fugacity of silicate melts and how it "
+        "changes with their Fe3+/FeTot ratio, and writes a report beside each composition file or "
+        "spreadsheet it runs.");
+    options.addHelpOption();
+    options.addVersionOption();
+    options.addPositionalArgument("FILE", "A composition file or spreadsheet (.csv, .tsv, .xlsx) to run at once.",
+                                  "[FILE]");
+    options.process(app);
 
     TForm1 Form1(QFile::decodeName(progdir.c_str()));
     Form1.show();
+    if (!options.positionalArguments().isEmpty()) {
+        const QString file = QFileInfo(options.positionalArguments().front()).absoluteFilePath();
+        QTimer::singleShot(0, &Form1, [&Form1, file] { Form1.runcomposition(file); });
+    }
     return app.exec();
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-enum Column { modelcolumn, logfo2column, ratiocolumn, columns };
+enum Column { modelcolumn, logfo2column, ratiocolumn, residualcolumn, runcolumn, columns };
 
 // A value that is no number is shown as none: an empirical model has no
 // "Nan" of the report's to stand for.
@@ -39,10 +39,13 @@ ModelsTable::ModelsTable(QWidget* parent) : QTableWidget(parent) {
     setItem(0, modelcolumn, cell("Thermodynamic model", "The model the report is written with"));
     for (std::size_t i = 0; i < models.size(); ++i)
         setItem(static_cast<int>(i) + 1, modelcolumn,
-                cell(qtext(models[i].display), qtext(models[i].display) + "; " + qtext(models[i].name) + " in the spreadsheet"));
-    setHorizontalHeaderLabels({"Model", "log fO2", "Fe3+/FeTot"});
+                cell(qtext(models[i].display), qtext(models[i].display) + "; " + qtext(models[i].name) +
+                                                   " in the spreadsheet; mole fractions of the anhydrous melt, all iron as FeO"));
+    setHorizontalHeaderLabels({"Model", "log fO2", "Fe3+/FeTot", "Residual", QString::fromUtf8("Run: mean \u00b1 sd")});
     horizontalHeaderItem(logfo2column)->setToolTip("At the record's own Fe3+/FeTot");
     horizontalHeaderItem(ratiocolumn)->setToolTip("Where each model meets the target solved");
+    horizontalHeaderItem(residualcolumn)->setToolTip("The model's log fO2 at the record's own Fe3+/FeTot minus the log fO2 measured with it");
+    horizontalHeaderItem(runcolumn)->setToolTip("The residuals of every record with a measured log fO2: mean, sd, RMSE and count");
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setWordWrap(false);
@@ -51,8 +54,25 @@ ModelsTable::ModelsTable(QWidget* parent) : QTableWidget(parent) {
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setSectionResizeMode(modelcolumn, QHeaderView::Stretch);
-    for (int c : {logfo2column, ratiocolumn}) horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    for (int c : {logfo2column, ratiocolumn, residualcolumn, runcolumn})
+        horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    setrunresiduals({});
     showrecord(nullptr, {}, nullptr);
+}
+
+void ModelsTable::setrunresiduals(const std::array<quorvex::ResidualStats, quorvex::comparedmodels>& stats) {
+    runresiduals_ = stats;
+    const bool measured = stats[0].n > 0;
+    setColumnHidden(residualcolumn, !measured);
+    setColumnHidden(runcolumn, !measured);
+    for (std::size_t i = 0; i < stats.size(); ++i) {
+        const quorvex::ResidualStats& s = stats[i];
+        setItem(static_cast<int>(i), runcolumn,
+                measured ? numbercell(QString::fromUtf8("%1 \u00b1 %2, RMSE %3, n %4")
+                                          .arg(number(s.mean, 2), number(s.sd, 2), number(s.rmse, 2))
+                                          .arg(s.n))
+                         : nullptr);
+    }
 }
 
 void ModelsTable::showrecord(const RecordSummary* record, const quorvex::Target& target,
@@ -67,10 +87,13 @@ void ModelsTable::showrecord(const RecordSummary* record, const quorvex::Target&
 
     if (!record) {
         for (int row = 0; row < rowCount(); ++row)
-            for (int c : {logfo2column, ratiocolumn}) setItem(row, c, nullptr);
+            for (int c : {logfo2column, ratiocolumn, residualcolumn}) setItem(row, c, nullptr);
         return;
     }
     const quorvex::Melt& melt = record->melt;
+    const quorvex::PerModel residuals = quorvex::residuals(melt, record->logfo2);
+    for (std::size_t i = 0; i < residuals.size(); ++i)
+        setItem(static_cast<int>(i), residualcolumn, numbercell(number(residuals[i], 3)));
     setItem(0, logfo2column, numbercell(number(record->logfo2, 3)));
     for (std::size_t i = 0; i < models.size(); ++i)
         setItem(static_cast<int>(i) + 1, logfo2column, numbercell(number(models[i].logfo2(melt, melt.ownratio), 3)));

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "model/crosschecks.h"
 #include "model/evaluate.h"
 #include "shell/settings.h"
 
@@ -36,7 +37,7 @@ std::span<const BufferLine> bufferlines() {
 }
 
 double bufferlevel(const BufferLine& line, const quorvex::Melt& melt) {
-    if (line.named) return quorvex::bufferlogfo2kbar(*line.named, melt.P, melt.T);
+    if (line.named) return quorvex::bufferlogfo2(*line.named, melt);
     const quorvex::BufferLevels own = quorvex::referencebuffers(melt);
     return line.key == "qfm" ? own.qfm : line.key == "nno" ? own.nno : own.cco;
 }

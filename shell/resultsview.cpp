@@ -14,8 +14,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+#include <cmath>
 #include <utility>
 
+#include "model/diagnostics.h"
 #include "shell/fugacityplot.h"
 #include "shell/modelstable.h"
 #include "shell/plotlines.h"
@@ -176,6 +178,8 @@ void ResultsView::setrun(RunRecords records, std::vector<InputWarning> warnings,
         warninglist_->addItem(QString::fromUtf8("… and %1 more, not listed").arg(warningcount - warnings_.size()));
     // The plot again after the last run's warnings; the table stays if it was in front.
     if (tabs_->currentIndex() == warningtab) tabs_->setCurrentIndex(plottab);
+    warningcount_ = warningcount;
+    spreadwarned_.clear();
     tabs_->setTabText(warningtab, QString("Input warnings (%1)").arg(warningcount));
     tabs_->setTabEnabled(warningtab, warningcount > 0);
 
@@ -191,6 +195,15 @@ void ResultsView::setrun(RunRecords records, std::vector<InputWarning> warnings,
         const QHeaderView* header = tableview_->horizontalHeader();
         table_->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
     }
+    std::array<quorvex::ResidualTally, quorvex::comparedmodels> tallies;
+    for (const RecordSummary& record : records_)
+        if (!std::isnan(record.melt.measuredlogfo2)) {
+            const quorvex::PerModel r = quorvex::residuals(record.melt, record.logfo2);
+            for (std::size_t i = 0; i < r.size(); ++i) tallies[i].add(r[i]);
+        }
+    std::array<quorvex::ResidualStats, quorvex::comparedmodels> stats;
+    for (std::size_t i = 0; i < stats.size(); ++i) stats[i] = tallies[i].stats();
+    modelstable_->setrunresiduals(stats);
     targetpanel_->setsolvable(!records_.empty());
     savebutton_->setEnabled(!records_.empty());
     copybutton_->setEnabled(!records_.empty());
@@ -272,6 +285,7 @@ void ResultsView::drawspread() {
         spread_ = watcher->result();
         const quorvex::Spread& logfo2 = spread_->spreads.logfo2;
         table_->setspread(record, (logfo2.p84 - logfo2.p16) / 2);
+        warnspread(record);
         showrecord();
     });
     const std::optional<quorvex::Target> target = solved_ ? std::optional(target_) : std::nullopt;
@@ -279,6 +293,17 @@ void ResultsView::drawspread() {
                                           target, solution = solution_] {
         return spreadrecord(melt, settings, bandratios(FugacityPlot::curveratios(), bandpoints), target, solution);
     }));
+}
+
+void ResultsView::warnspread(int record) {
+    const std::string shaky = quorvex::illconditioned(spread_->spreads.logfo2);
+    if (shaky.empty() || !spreadwarned_.insert(record).second) return;
+    const quorvex::Melt& melt = records_[static_cast<std::size_t>(record)].melt;
+    warnings_.push_back({melt.origin.line, melt.title, shaky});
+    warninglist_->addItem(warningtext(warnings_.back()));
+    ++warningcount_;
+    tabs_->setTabText(warningtab, QString("Input warnings (%1)").arg(warningcount_));
+    tabs_->setTabEnabled(warningtab, true);
 }
 
 // The menu's checks are the choice: drawn at once, and kept for the next session.

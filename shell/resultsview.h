@@ -7,6 +7,7 @@
 // uncertainties off the window's thread, and its spreads shown when they come.
 #include <QWidget>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "model/targetsolver.h"
@@ -73,9 +74,13 @@ private:
     void choosebuffers();
     void chooseuncertainty();
     void drawspread();
+    // A record whose nominal log fO2 lies outside its own draws is added to the warnings, once.
+    void warnspread(int record);
 
     RunRecords records_;
     std::vector<InputWarning> warnings_;
+    std::size_t warningcount_ = 0;
+    std::set<int> spreadwarned_;  // records whose draws were found ill-conditioned
     int current_ = -1;
     bool solved_ = false;  // once asked, every record shown gets the target solved
     quorvex::Target target_;

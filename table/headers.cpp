@@ -53,9 +53,32 @@ std::optional<Unit> unitafter(const std::string& key, std::initializer_list<std:
     return std::nullopt;
 }
 
+// The buffer an offset is from: "diw", "deltafrostqfm", "Δoneillqfm" (the
+// capital delta is not lowered).
+std::optional<quorvex::Buffer> offsetfrom(const std::string& key) {
+    for (std::string_view prefix : {"delta", "del", "d", "\u0394", "\u03b4"})
+        if (key.starts_with(prefix) && key.size() > prefix.size())
+            if (const quorvex::BufferInfo* b = quorvex::findbuffer(std::string_view(key).substr(prefix.size())))
+                return b->buffer;
+    return std::nullopt;
+}
+
+// An offset from a buffer whose parametrisation the header leaves open.
+bool unnamedoffset(const std::string& key) {
+    for (std::string_view prefix : {"delta", "del", "d", "\u0394", "\u03b4"})
+        for (std::string_view buffer : {"qfm", "fmq", "nno"})
+            if (key.size() == prefix.size() + buffer.size() && key.starts_with(prefix) && key.ends_with(buffer))
+                return true;
+    return false;
+}
+
 ColumnMeaning matchkey(const std::string& key) {
     for (int k = 1; k <= oxidecount; ++k)
         if (key == lowercase(oxidenames[k])) return {Quantity::oxide, k};
+    for (int k = 0; k < quorvex::minoroxidecount; ++k)
+        if (key == lowercase(quorvex::minoroxidenames[k])) return {Quantity::minoroxide, k};
+    if (isoneof(key, {"logfo2", "log10fo2", "fo2log"})) return {Quantity::measuredlogfo2};
+    if (const auto buffer = offsetfrom(key)) return {Quantity::measuredlogfo2, 0, Unit::none, Spread::none, buffer};
     if (isoneof(key, {"feot", "feo*", "feotot", "feototal"})) return {Quantity::feototal};
     if (isoneof(key, {"fe2o3t", "fe2o3*", "fe2o3tot", "fe2o3total"})) return {Quantity::fe2o3total};
     if (isoneof(key, {"fe3fet", "fe3+/fet", "fe3/fet", "fe3+/\u03a3fe", "fe3+/\u03c3fe"})) return {Quantity::ferricratio};
@@ -89,6 +112,10 @@ std::string quantityname(const ColumnMeaning& m) {
     switch (m.quantity) {
         case Quantity::name: return "sample name";
         case Quantity::oxide: return oxidenames[m.oxide];
+        case Quantity::minoroxide: return quorvex::minoroxidenames[m.oxide];
+        case Quantity::measuredlogfo2:
+            return m.from ? "measured log fO2, as the offset from " + std::string(quorvex::buffers()[static_cast<int>(*m.from)].display)
+                          : "measured log fO2";
         case Quantity::feototal: return "total iron as FeO";
         case Quantity::fe2o3total: return "total iron as Fe2O3";
         case Quantity::ferricratio: return "Fe3+/FeTot";
@@ -108,6 +135,9 @@ std::string describe(const ColumnMeaning& m) {
         return name + ", " + (m.unit == Unit::kbar ? "kbar" : unitname(m.unit) + " \u2192 kbar");
     if (m.quantity == Quantity::temperature)
         return name + ", " + (m.unit == Unit::celsius ? "\u00b0C" : unitname(m.unit) + " \u2192 \u00b0C");
+    if (m.quantity == Quantity::minoroxide)
+        return name + (m.oxide == quorvex::P2O5 ? ", for the empirical models' P2O5 term" : ", carried, used by no model") +
+               " (not in the thermodynamic model)";
     return name;
 }
 
@@ -202,6 +232,10 @@ HeaderMap mapheaders(const Table& table) {
                              "P_MPa, P_GPa or P_bar");
         if (isvalue(m) && m.unit == Unit::none && m.quantity == Quantity::temperature)
             throw TableError("column " + quoted(header) + " gives the temperature without its unit: name it T_C or T_K");
+        if (m.quantity == Quantity::none && unnamedoffset(headerkey(header)))
+            throw TableError("column " + quoted(header) + " gives a log fO2 as an offset from a buffer without saying "
+                             "whose: name it by the buffer's parametrisation, as dFROSTQFM (Frost 1991), "
+                             "dONEILLQFM (O'Neill 1987) or dFROSTNNO, or give the log fO2 itself as logfO2");
         map.columns.push_back(m);
     }
 
@@ -216,7 +250,7 @@ HeaderMap mapheaders(const Table& table) {
         const ColumnMeaning& a = map.columns[i];
         if (a.spread == b.spread)
             throw TableError("columns " + quoted(map.headers[i]) + " and " + quoted(map.headers[j]) +
-                             " both give " + describe({a.quantity, a.oxide, Unit::none, a.spread}));
+                             " both give " + describe({a.quantity, a.oxide, Unit::none, a.spread, a.from}));
         // One uncertainty per quantity: which of the two was meant is not for the program to guess.
         throw TableError("columns " + quoted(map.headers[i]) + " and " + quoted(map.headers[j]) +
                          " give an absolute and a relative uncertainty of the same quantity: keep one");

@@ -7,29 +7,38 @@
 #include <string_view>
 #include <vector>
 
+#include <optional>
+
+#include "model/buffers.h"
 #include "model/constants.h"
+#include "model/melt.h"
 #include "table/table.h"
 
 // Oxide names by oxide index, 1 SiO2 ... 12 H2O.
 inline constexpr std::array<const char*, oxidecount + 1> oxidenames = {
     "", "SiO2", "TiO2", "Al2O3", "Cr2O3", "Fe2O3", "FeO", "MnO", "MgO", "CaO", "Na2O", "K2O", "H2O"};
 
-enum class Quantity { none, name, oxide, feototal, fe2o3total, ferricratio, pressure, temperature };
+enum class Quantity { none, name, oxide, minoroxide, feototal, fe2o3total, ferricratio, pressure, temperature, measuredlogfo2 };
 enum class Unit { none, kbar, MPa, GPa, bar, celsius, kelvin };
 // A column of values, or of the absolute or relative (%) uncertainties of them.
 enum class Spread { none, absolute, relative };
 
 struct ColumnMeaning {
     Quantity quantity = Quantity::none;
-    int oxide = 0;           // oxide index for Quantity::oxide
+    int oxide = 0;           // oxide index for Quantity::oxide, MinorOxide for Quantity::minoroxide
     Unit unit = Unit::none;  // of a pressure or a temperature, as the header gives it
     Spread spread = Spread::none;
+    std::optional<quorvex::Buffer> from = {};  // a measured log fO2 given as the offset from this buffer
     bool operator==(const ColumnMeaning&) const = default;
 };
 
 // The meaning of one header, matched ignoring case, blanks, quotes,
 // underscores and brackets, and suffixes _Liq, (wt%), (wt.%) and wt%:
-// - the twelve oxides by name;
+// - the twelve oxides by name, and P2O5 and NiO, which the thermodynamic model
+//   leaves out;
+// - a log fO2 measured in an experiment: logfO2, log10fO2, log_fO2, fO2_log,
+//   or its offset from a published buffer named as --target names it, after
+//   d, del, delta or Δ: dIW, ΔFROSTQFM, delta_ONEILLQFM;
 // - total iron as FeO: FeOT, FeO*, FeOtot, FeOtotal, FeO_T; as Fe2O3: Fe2O3T
 //   (and Fe2O3*, Fe2O3tot, Fe2O3total);
 // - the ferric ratio: Fe3FeT, Fe3+/FeT, Fe3+/ΣFe, Fe3/FeT;
@@ -61,8 +70,8 @@ struct HeaderMap {
 // text other than a number or a missing-value mark. The table is as wide as its
 // widest row. Time is linear in the cells. Raises a TableError for a table
 // without rows, a header row with a fault, a header naming no oxide nor total
-// iron, a pressure or temperature header without unit, and two columns giving
-// the same quantity.
+// iron, a pressure or temperature header without unit, an offset from QFM or
+// NNO that does not say whose, and two columns giving the same quantity.
 HeaderMap mapheaders(const Table& table);
 
 // The mapping in one line for the user: what each column other than an oxide

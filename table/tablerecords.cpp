@@ -65,12 +65,13 @@ public:
         return value.value_or(0);
     }
 
-    // A value that may be missing, to be given otherwise.
-    std::optional<double> read(int column) {
+    // A value that may be missing, to be given otherwise; `signedvalue` for
+    // one that is negative as often as not.
+    std::optional<double> read(int column, bool signedvalue = false) {
         const CellValue cell = readcell(text(column), decimalcomma_);
         if (cell.kind == CellValue::Kind::text) fail(column, quoted(text(column)) + " is no number");
         if (cell.kind != CellValue::Kind::number) return std::nullopt;
-        if (cell.value < 0) warn(column, "negative value " + showntext(text(column)));
+        if (cell.value < 0 && !signedvalue) warn(column, "negative value " + showntext(text(column)));
         return cell.value;
     }
 
@@ -180,11 +181,14 @@ TableRecords readrecords(const Table& table, const HeaderMap& map, const TableOp
     const IronColumns iron = ironcolumns(map, options);
     const int name = map.find(Quantity::name);
     const int pressure = map.find(Quantity::pressure), temperature = map.find(Quantity::temperature);
+    const int measured = map.find(Quantity::measuredlogfo2);
     const Unit pressureunit = pressure >= 0 ? map.columns[pressure].unit : Unit::kbar;
     const Unit temperatureunit = temperature >= 0 ? map.columns[temperature].unit : Unit::celsius;
     // Looked up once: a row's cost is that of its cells, however wide the header.
     std::array<int, oxidecount + 1> oxidecolumns{};
     for (int k = 1; k <= oxidecount; ++k) oxidecolumns[k] = map.find(Quantity::oxide, k);
+    std::array<int, quorvex::minoroxidecount> minorcolumns{};
+    for (int k = 0; k < quorvex::minoroxidecount; ++k) minorcolumns[k] = map.find(Quantity::minoroxide, k);
     std::vector<int> spreadcolumns;
     for (std::size_t i = 0; i < map.columns.size(); ++i)
         if (map.columns[i].spread != Spread::none) spreadcolumns.push_back(static_cast<int>(i));
@@ -203,6 +207,13 @@ TableRecords readrecords(const Table& table, const HeaderMap& map, const TableOp
         for (int k = 1; k <= oxidecount; ++k) {
             const int column = oxidecolumns[k];
             if (column >= 0) record.oxidewt[k] = in.finite(oxidevalue(in.amount(column)), column);
+        }
+        for (int k = 0; k < quorvex::minoroxidecount; ++k)
+            if (const int column = minorcolumns[k]; column >= 0)
+                record.minorwt[k] = in.finite(oxidevalue(in.amount(column)), column);
+        if (measured >= 0) {
+            record.measured = in.read(measured, true);
+            record.measuredfrom = map.columns[measured].from;
         }
         readiron(in, iron, options, record);
         record.P = condition(in, pressure, pressureunit, options.pressure);

@@ -19,6 +19,10 @@ struct TableRecord {
     // wt % by oxide index 1..12, as given (not normalised), each the value a
     // composition file gives to its text (oxidevalue).
     std::array<double, oxidecount + 1> oxidewt{};
+    quorvex::MinorValues minorwt{};  // wt %, as given, of the oxides the thermodynamic model leaves out
+    // A log fO2 measured on the row's melt, or its offset from `measuredfrom`.
+    std::optional<double> measured;
+    std::optional<quorvex::Buffer> measuredfrom;
     // The row's own uncertainties, from its _sd, _err, _1sd and _rsd columns.
     quorvex::Deviations deviations;
 };
@@ -40,7 +44,8 @@ struct TableRecords {
     std::vector<RowMessage> errors;    // of the rows skipped, in row order
 };
 
-// Reads every row after the header into a record. The table's iron is read
+// Reads every row after the header into a record, with its P2O5 and NiO and
+// any measured log fO2 (a negative one without a warning). The table's iron is read
 // one way for the whole file:
 // - FeO and Fe2O3 (either may be absent): as given;
 // - total iron, FeOT or Fe2O3T (Fe2O3T / 1.11114 as FeO), with the ferric ratio

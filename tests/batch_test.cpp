@@ -518,6 +518,57 @@ TEST_F(Batch, UncertaintyByDrawingEachRecord) {
     }
 }
 
+// A file holding one melt twice: each record is drawn with noise of its own.
+TEST_F(Batch, EachRecordIsDrawnWithItsOwnNoise) {
+    write("twice.txt", titled({"first", "second"}));
+    const Outcome o = batch("--mc 20 --seed 1 twice.txt", in(dir));
+    EXPECT_EQ(o.status, 0) << o.err;
+    // The spread rows without their titles: log fO2's first, the same melt's.
+    std::vector<std::string> rows;
+    std::istringstream table(o.out);
+    for (std::string line; std::getline(table, line);)
+        if (line.starts_with("   log fO2 ")) rows.push_back(line.substr(0, line.rfind(' ')));
+    ASSERT_EQ(rows.size(), 2u) << o.out;
+    EXPECT_NE(rows[0], rows[1]);
+}
+
+// A report reaches the disk before it takes its name, and its folder after:
+// a crash leaves the earlier report or the whole new one, never a part. The
+// order is seen through a library preloaded into the command, which can also
+// make the disk fail.
+TEST_F(Batch, AReportIsOnTheDiskBeforeItTakesItsName) {
+    write("a.txt", good);
+    const fs::path log = dir / "sync.log";
+    const std::string traced = "env LD_PRELOAD=" + quoted(QUORVEX_SYNC_SHIM) +
+                               " ASAN_OPTIONS=verify_asan_link_order=0 QUORVEX_SYNC_LOG=" + quoted(log.string());
+    // Each line of the log, with the temporary file's random letters and the folder left out.
+    const auto steps = [&] {
+        std::vector<std::string> lines;
+        std::istringstream text(slurp(log));
+        for (std::string line; std::getline(text, line);) {
+            line = std::regex_replace(line, std::regex("\\.a_o\\.txt\\.[a-z0-9]{8}"), ".a_o.txt.TEMP");
+            for (std::size_t p; (p = line.find(dir.string())) != std::string::npos;) line.erase(p, dir.string().size());
+            lines.push_back(line);
+        }
+        fs::remove(log);
+        return lines;
+    };
+
+    const Outcome o = batch((dir / "a.txt").string(), traced);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(steps(), (std::vector<std::string>{"fsync /.a_o.txt.TEMP", "rename /.a_o.txt.TEMP /a_o.txt",
+                                                 "fsync-folder "}));
+    const std::string report = slurp(dir / "a_o.txt");
+
+    write("a.txt", titled({"another"}));
+    const Outcome failed = batch((dir / "a.txt").string(), traced + " QUORVEX_SYNC_FAIL=1");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, "quorvex-batch: " + (dir / "a_o.txt").string() + ": could not be written: Input/output error\n");
+    EXPECT_EQ(steps(), (std::vector<std::string>{"fsync-failed /.a_o.txt.TEMP"})) << "never renamed";
+    EXPECT_EQ(slurp(dir / "a_o.txt"), report) << "the earlier report stays";
+    EXPECT_EQ(filesin(dir), (std::set<std::string>{"a.txt", "a_o.txt"})) << "no temporary file remains";
+}
+
 TEST_F(Batch, ProgressOnRequest) {
     write("p.txt", good);
     const Outcome quiet = batch(( dir / "p.txt").string());
@@ -644,6 +695,51 @@ TEST_F(Batch, ModelsBesideTheModel) {
         << own.out;
     const Outcome target = batch("--models --target qfm+0.5 " + (dir / "m.txt").string());
     EXPECT_NE(target.out.find("Fe2O3   KC1991    B2018   ON2018  title\n"), std::string::npos) << target.out;
+}
+
+TEST_F(Batch, ModelsAgainstTheLogfo2MeasuredWithEachRecord) {
+    // Two glasses with a measurement, one without, and one given as an offset.
+    write("experiments.csv",
+          "Sample,SiO2,TiO2,Al2O3,FeOT,MgO,CaO,Na2O,K2O,P2O5,Fe3FeT,P_bar,T_C,logfO2\n"
+          "A,50.2,1.6,14.9,9.45,7.7,11.4,2.7,0.16,0.14,0.12,1,1250,-8.1\n"
+          "B,50.2,1.6,14.9,9.45,7.7,11.4,2.7,0.16,0.14,0.3,1,1250,\n"
+          "C,50.2,1.6,14.9,9.45,7.7,11.4,2.7,0.16,0.14,0.3,1,1250,-5.5\n");
+    const Outcome o = batch("--csv " + (dir / "experiments.csv").string());
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string heading = "Models against the log fO2 measured in " + (dir / "experiments.csv").string() +
+                                ": each model's log fO2 at the measured Fe3+/FeTot minus the measured\n"
+                                "  measured    V2018   KC1991    B2018   ON2018  title\n";
+    const std::size_t at = o.out.find(heading);
+    ASSERT_NE(at, std::string::npos) << o.out;
+    std::istringstream table(o.out.substr(at + heading.size()));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(table, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 6u) << o.out;  // A, C, then mean, sd, RMSE, n (and the spreadsheet's path)
+    EXPECT_TRUE(lines[0].starts_with("    -8.100") && lines[0].ends_with("  A")) << lines[0];
+    EXPECT_TRUE(lines[1].starts_with("    -5.500") && lines[1].ends_with("  C")) << lines[1];
+    EXPECT_EQ(lines[5], "         n        2        2        2        2");
+    // Each model's residual is its own log fO2 at the ratio minus the measurement, in the spreadsheet too.
+    const std::string csv = slurp(dir / "experiments_o.csv");
+    EXPECT_NE(csv.find(",measured log fO2,residual V2018,residual KC1991,residual B2018,residual ON2018,"),
+              std::string::npos);
+    // A composition file has no measurement: no such table.
+    write("m.txt", good);
+    EXPECT_EQ(batch((dir / "m.txt").string()).out.find("Models against"), std::string::npos);
+}
+
+TEST_F(Batch, AnAnswerOutsideItsOwnSpreadIsWarned) {
+    // A wet rhyolite near a turn of its curve: its nominal log fO2 (-10.72)
+    // lies above the p84 of its draws (-10.74), which a nominal answer alone
+    // would not show.
+    write("rhyolite.txt", "SiO2 TiO2 Al2O3 Fe2O3 FeO MnO MgO CaO Na2O K2O H2O\nrhyolite\n"
+                          "2 760 72.5 0.07 12.3 0.4 0.55 0.03 0.03 0.45 3.7 4.7 5.5\n*\n");
+    const std::string warning = "): log fO2 -10.72 lies outside its own p16 to p84 over the draws (-12.01 to -10.74)";
+    const Outcome drawn = batch("--mc 1000 --csv " + (dir / "rhyolite.txt").string());
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_NE(drawn.err.find(warning), std::string::npos) << drawn.err;
+    EXPECT_NE(slurp(dir / "rhyolite_o.csv").find("lies outside its own p16 to p84"), std::string::npos);
+    // Without draws there is nothing to judge it by.
+    EXPECT_EQ(batch((dir / "rhyolite.txt").string()).err.find("p16 to p84"), std::string::npos);
 }
 
 }  // namespace

@@ -31,8 +31,9 @@ header = ["title", "row", "target", "P (kbar)", "T (degC)", "Fe3+/FeTot", "log f
 buffers = ["FROSTQFM", "FROSTNNO", "IW", "MH", "WM", "QIF", "ONEILLQFM"]
 models = ["KC1991", "B2018", "ON2018"]
 assert rows[0] == header + [o + " mol %" for o in oxides] + ["Del" + b for b in buffers] + [
-    "log fO2 " + m for m in models] + ["Fe3+/FeTot " + m for m in models] + ["diagnostics"], rows[0]
-modelratios = slice(rows[0].index("Fe3+/FeTot " + models[0]), rows[0].index("diagnostics"))
+    "log fO2 " + m for m in models] + ["Fe3+/FeTot " + m for m in models] + ["measured log fO2"] + [
+    "residual " + m for m in ["V2018"] + models] + ["diagnostics"], rows[0]
+modelratios = slice(rows[0].index("Fe3+/FeTot " + models[0]), rows[0].index("measured log fO2"))
 for index, row in enumerate(rows[1:], 1):
     assert len(row) == len(rows[0]), f"CSV row {index} has {len(row)} columns, the header {len(rows[0])}: {row[:3]}"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/diagnostics.h"
+#include "model/melt.h"
 
 namespace {
 
@@ -82,6 +83,67 @@ TEST(Diagnostics, FindsWhereLogfo2StopsIncreasingAndTurnsBack) {
         }
         EXPECT_EQ(describeturns(got), c.text) << c.name;
     }
+}
+
+// A melt with `water` wt % H2O, made as the run makes it.
+Melt wetmelt(double water) {
+    OxideValues wt;
+    for (auto [k, w] : {std::pair{SiO2, 66.0}, {Al2O3, 16.0}, {FeO, 3.0}, {Fe2O3, 1.5}, {MgO, 1.5}, {CaO, 4.0},
+                        {Na2O, 4.0}, {K2O, 2.0}})
+        wt[k] = w;
+    wt[H2O] = water;
+    return makemelt("dacite", 2, 850, wt);
+}
+
+TEST(Diagnostics, ModelsThatDisagreeByMoreThanALogUnitAreNamedWithBothValues) {
+    const struct {
+        double water, logfo2, median;
+        std::string said;  // the start of the message, empty for none
+        bool aboutwater;
+    } cases[] = {
+        {0, -10.0, -10.9, "", false},
+        {0, -10.0, -9.0, "", false},  // exactly 1 apart: within
+        {0, -9.0, -10.5, "the model's log fO2 -9.00 and the empirical models' median -10.50 differ by 1.50 log units", false},
+        {0, -12.0, -10.75, "the model's log fO2 -12.00 and the empirical models' median -10.75 differ by 1.25 log units", false},
+        {0.9, -8.0, -10.0, "the model's log fO2 -8.00 and the empirical models' median -10.00 differ by 2.00 log units", false},
+        {4.5, -8.0, -10.0, "the model's log fO2 -8.00 and the empirical models' median -10.00 differ by 2.00 log units", true},
+        {4.5, -8.0, -INFINITY, "", false},
+        {4.5, NAN, -10.0, "", false},
+    };
+    for (const auto& c : cases) {
+        // The melt is normalised to 100 wt %: the water of the message is the melt's.
+        const Melt melt = wetmelt(c.water);
+        const std::string message = disagreement(melt, c.logfo2, c.median);
+        EXPECT_EQ(message.substr(0, c.said.size()), c.said) << c.logfo2 << " " << c.median;
+        EXPECT_EQ(message.empty(), c.said.empty()) << c.logfo2 << " " << c.median;
+        EXPECT_EQ(message.find("\"If anhydrous, remove H2O\"") != std::string::npos, c.aboutwater) << message;
+        EXPECT_EQ(message.find(';'), std::string::npos) << "one message in the spreadsheet's cell: " << message;
+    }
+}
+
+TEST(Diagnostics, AHydrousDaciteDisagreesAndTheSameMeltDryDoesNot) {
+    // Hydrous evolved melts come out more oxidised in the thermodynamic model
+    // than in the empirical ones at the same ratio; the water does most of it.
+    const auto saysdisagree = [](const Melt& melt) {
+        const RecordResults results = evaluaterecord(melt);
+        for (const std::string& d : results.diagnostics)
+            if (d.starts_with("the model's log fO2")) return true;
+        return false;
+    };
+    EXPECT_TRUE(saysdisagree(wetmelt(6)));
+    EXPECT_FALSE(saysdisagree(wetmelt(0)));
+}
+
+TEST(Diagnostics, ANominalOutsideItsOwnSpreadIsIllConditioned) {
+    const auto spread = [](double nominal, double p16, double p84, long count) {
+        return Spread{.nominal = nominal, .p16 = p16, .p84 = p84, .count = count};
+    };
+    EXPECT_EQ(illconditioned(spread(-11.0, -11.2, -10.8, 100)), "");
+    EXPECT_EQ(illconditioned(spread(-11.2, -11.2, -10.8, 100)), "");  // on the edge: inside
+    EXPECT_EQ(illconditioned(spread(-11.47, -12.77, -11.5, 0)), "");  // no draw gave a number
+    EXPECT_EQ(illconditioned(spread(-11.47, -12.77, -11.5, 500)),
+              "log fO2 -11.47 lies outside its own p16 to p84 over the draws (-12.77 to -11.50): the record sits near a "
+              "turn of its curve, where a small change of its analysis moves the answer far");
 }
 
 }  // namespace

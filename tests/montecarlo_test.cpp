@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <tbb/task_arena.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "tests/testmelts.h"
@@ -71,9 +73,78 @@ TEST(MonteCarlo, TheSameSeedGivesTheSameNumbersOnAnyNumberOfThreads) {
     EXPECT_TRUE(samebits(one, spreads(1))) << "and on every run";
     settings.seed = 12346;
     EXPECT_FALSE(samebits(one, spreads(1))) << "another seed, other draws";
-    // A draw is the same whoever makes it and whatever was drawn before.
-    EXPECT_EQ(drawmelt(melt, settings, 7, 3).melt.oxidewt, drawmelt(melt, settings, 7, 3).melt.oxidewt);
-    EXPECT_NE(drawmelt(melt, settings, 7, 3).melt.oxidewt, drawmelt(melt, settings, 8, 3).melt.oxidewt);
+}
+
+// Each record and each draw has noise of its own: a file holding one melt
+// twice must not give its two records the same spread.
+TEST(MonteCarlo, EveryRecordAndDrawIsDrawnApart) {
+    Melt first = testmelt(basalt, 5, 1473), second = first;
+    first.origin.record = 1;
+    second.origin.record = 2;
+    MonteCarlo settings;
+    settings.draws = 20;
+    settings.seed = 1;
+    const Result nominal = evaluate(first, first.ownratio);
+    EXPECT_FALSE(samebits(montecarlo(first, nominal, settings), montecarlo(second, nominal, settings)));
+    const auto oxides = [&](long record, long draw) { return drawmelt(first, settings, record, draw).melt.oxidewt; };
+    EXPECT_NE(oxides(7, 3), oxides(8, 3)) << "another record";
+    EXPECT_NE(oxides(7, 3), oxides(7, 4)) << "another draw";
+}
+
+// What one quantity's draws show: their offsets from the value without noise.
+struct Offsets {
+    std::vector<double> values;
+    double mean() const { return spreadof(0, values).mean; }
+    double sd() const { return spreadof(0, values).sd; }
+    double halfwidth() const {
+        const Spread s = spreadof(0, values);
+        return (s.p84 - s.p16) / 2;
+    }
+    // The share of the draws within k standard deviations of the mean.
+    double within(double k) const {
+        const double m = mean(), bound = k * sd();
+        return static_cast<double>(std::count_if(values.begin(), values.end(),
+                                                 [&](double v) { return std::abs(v - m) <= bound; })) /
+               static_cast<double>(values.size());
+    }
+};
+
+// Drawn alone, T, P and an oxide each spread as a normal deviate of the
+// deviation given: unbiased, of the right width, and of a normal's shape
+// (68.3 % within one sd, 95.4 % within two). A deviate made of one uniform,
+// or a deviation taken as a variance, fails these.
+TEST(MonteCarlo, EachQuantityIsDrawnNormallyWithItsDeviation) {
+    const long draws = 20000;
+    const Melt melt = testmelt(basalt, 5, 1473);
+    // MgO seen against SiO2, which is not drawn: renormalising scales both alike.
+    const auto drawnmgo = [&](const Draw& d) {
+        return d.melt.oxidewt[MgO] / d.melt.oxidewt[SiO2] * melt.oxidewt[SiO2] - melt.oxidewt[MgO];
+    };
+    const struct {
+        const char* quantity;
+        std::function<void(Melt&)> uncertain;
+        std::function<double(const Draw&)> offset;
+        double sd;
+    } cases[] = {
+        {"T 10 degC", [](Melt& m) { m.deviations.T = Deviation{10, false}; },
+         [&](const Draw& d) { return d.melt.T - melt.T; }, 10},
+        {"P 10 %", [](Melt& m) { m.deviations.P = Deviation{10, true}; },
+         [&](const Draw& d) { return d.melt.P - melt.P; }, 0.1 * melt.P},
+        {"MgO 2 %", [](Melt& m) { m.deviations.oxides[MgO] = Deviation{2, true}; }, drawnmgo,
+         0.02 * melt.oxidewt[MgO]},
+    };
+    for (const auto& c : cases) {
+        Melt uncertain = melt;
+        c.uncertain(uncertain);
+        Offsets drawn;
+        for (long k = 0; k < draws; ++k) drawn.values.push_back(c.offset(drawmelt(uncertain, noiseless(draws), 1, k)));
+        // Of 20,000 draws the mean is sure to sd/140 and the sd to 0.5 %.
+        EXPECT_NEAR(drawn.mean(), 0, 0.025 * c.sd) << c.quantity;
+        EXPECT_NEAR(drawn.sd(), c.sd, 0.03 * c.sd) << c.quantity;
+        EXPECT_NEAR(drawn.halfwidth(), c.sd, 0.03 * c.sd) << c.quantity;
+        EXPECT_NEAR(drawn.within(1), 0.683, 0.015) << c.quantity;
+        EXPECT_NEAR(drawn.within(2), 0.954, 0.008) << c.quantity;
+    }
 }
 
 // With only the ratio uncertain, log fO2 spreads as the curve's slope times
@@ -105,6 +176,13 @@ TEST(MonteCarlo, ClippedDrawsAreCounted) {
     const Melt reduced = testmelt({{SiO2, 50}, {FeO, 10}, {MgO, 10}, {Fe2O3, 1e-4}}, 1, 1473);
     const double half = montecarlo(reduced, evaluate(reduced, reduced.ownratio), settings).clippedfraction();
     EXPECT_NEAR(half, 0.5, 0.1);
+    // An oxide at 0.5 wt % with a deviation of 0.5 wt % falls below 0 one
+    // draw in 6.3 (a normal deviate below -1); nothing else is drawn.
+    settings = noiseless(4000);
+    Melt trace = testmelt(basalt, 5, 1473);
+    trace.oxidewt[K2O] = 0.5;
+    trace.deviations.oxides[K2O] = Deviation{0.5, false};
+    EXPECT_NEAR(montecarlo(trace, evaluate(trace, trace.ownratio), settings).clippedfraction(), 0.1587, 0.02);
 }
 
 TEST(MonteCarlo, SpreadOfValues) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/crosschecks.h"
 #include "model/redoxmodels.h"
 
 namespace {
@@ -38,47 +39,45 @@ TEST(Redoxmodels, FractionsOfTheAnhydrousMeltWithAllIronAsFeO) {
     expectfractions(cationfractions(basalt), cations, "cations");
 }
 
-// The three models at 1200 °C (1473 K) and Fe3+/FeTot 0.15 (Fe3+/Fe2+ 0.15/0.85),
-// written out from the published coefficients with the fractions above. No
-// worked example is printed with the equations; these are ours.
-TEST(Redoxmodels, MatchTheEquationsWorkedByHand) {
-    const OxideWt& X = basalt;
-    const double T = 1473, r = 0.15;
-
-    // Kress and Carmichael (1991), eq. 7 and Table 7, at 5 kbar = 5e8 Pa.
-    const double P = 5e8;
-    const double kcrest = 11492 / T - 6.675 - 2.243 * oxides.al - 1.828 * oxides.fe + 3.201 * oxides.ca +
-                          5.854 * oxides.na + 6.215 * oxides.k - 3.36 * (1 - 1673 / T - std::log(T / 1673)) -
-                          7.01e-7 * P / T - 1.54e-10 * (T - 1673) * P / T + 3.85e-17 * P * P / T;
-    const double kc = (std::log(r / (2 * (1 - r))) - kcrest) / (0.196 * std::log(10.0));
-    EXPECT_NEAR(kc, -7.94745, 1e-5);
-    EXPECT_NEAR(kc91logfo2(X, T, 5000, r), kc, 2e-5);
-
-    // Borisov et al. (2018), eq. 4.
-    const double borest = 4633.3 / T - 1.852 - 0.445 * oxides.si - 0.900 * oxides.ti + 1.532 * oxides.mg +
-                          0.314 * oxides.ca + 2.030 * oxides.na + 3.355 * oxides.k -
-                          3.081 * oxides.si * oxides.al - 4.370 * oxides.si * oxides.mg;
-    const double bo = (std::log10(r / (1 - r)) - borest) / 0.207;
-    EXPECT_NEAR(bo, -8.03911, 1e-5);
-    EXPECT_NEAR(borisov18logfo2(X, T, r), bo, 2e-5);
-
-    // O'Neill et al. (2018), eq. 9a, from their FMQ 8.58 - 25050/T.
-    const double onrest = -1.36 + 2.4 * cations.ca + 2.0 * cations.na + 3.7 * cations.k;
-    const double on = 8.58 - 25050 / T + (std::log10(r / (1 - r)) - onrest) / 0.25;
-    EXPECT_NEAR(on, -7.57513, 1e-5);
-    EXPECT_NEAR(oneill18logfo2(X, T, r), on, 2e-5);
+// Kress & Carmichael (1991) as Thermobar's benchmark notebook gives it
+// (PennyWieser/Thermobar, Benchmarking/Add_ons/fo2_magmasattest.ipynb): a dry
+// melt at 1463.15 K and 3 kbar at log fO2 -7.58429552677443 has
+// ln(XFe2O3/XFeO) -2.275006, Fe3+/FeTot 0.170532 (0.170535 by another
+// implementation quoted there). The notebook takes T0 = 1673.15 K where the
+// paper has 1673 K: agreement to about 1e-4 in the ratio. Given in °C, as
+// every front end gives it.
+TEST(Redoxmodels, KressCarmichaelMatchesThePublishedBenchmark) {
+    OxideValues dry;
+    for (auto [k, w] : {std::pair{SiO2, 51.0}, {TiO2, 0.86}, {Al2O3, 16.3}, {FeO, 11.3}, {MnO, 0.16}, {MgO, 8.3},
+                        {CaO, 9.95}, {Na2O, 1.8}, {K2O, 0.34}})
+        dry[k] = w;
+    const Melt melt = makemelt("Thermobar benchmark", 3, 1190, dry);
+    const EmpiricalModel& kc = empiricalmodels()[0];
+    ASSERT_EQ(kc.name, "KC1991");
+    const double r = kc.ratio(melt, -7.58429552677443);
+    EXPECT_NEAR(r, 0.170532, 1.5e-4);
+    EXPECT_NEAR(std::log(r / (2 * (1 - r))), -2.275006, 1e-3);
+    EXPECT_NEAR(kc.logfo2(melt, 0.170532), -7.58429552677443, 0.005);
 }
 
-TEST(Redoxmodels, KressCarmichaelPressureTermsAreInPascals) {
-    // 5 kbar raises log fO2 at a fixed ratio by about half a log unit; read as
-    // 5000 Pa the terms would move it by less than 1e-5.
-    const double T = 1473;
-    const double P = 5e8, P0 = 1e5;  // Pa
-    const double byhand = -(-7.01e-7 * (P - P0) / T - 1.54e-10 * (T - 1673) * (P - P0) / T +
-                            3.85e-17 * (P * P - P0 * P0) / T) /
-                          (0.196 * std::log(10.0));
-    EXPECT_NEAR(byhand, 0.48950, 1e-5);
-    EXPECT_NEAR(kc91logfo2(basalt, T, 5000, 0.15) - kc91logfo2(basalt, T, 1, 0.15), byhand, 1e-9);
+// Borisov et al. (2018) and O'Neill et al. (2018) print no worked example:
+// their coefficients are held by the statistics of both on the experiments
+// they were calibrated on (Experiments.*), not by their formulas typed again.
+
+TEST(Redoxmodels, P2O5EntersBorisovAndONeill) {
+    // 0.2 wt % P2O5 moves log fO2 at a fixed ratio by 0.015 to 0.02 through
+    // the P2O5 terms (Borisov -4.851, O'Neill -2.4); Kress & Carmichael have
+    // none, only its share of the melt.
+    OxideWt withp = basalt;
+    withp[p2o5] = 0.2;
+    const double T = 1473, r = 0.15;
+    const double borisov = borisov18logfo2(withp, T, r) - borisov18logfo2(basalt, T, r);
+    const double oneill = oneill18logfo2(withp, T, r) - oneill18logfo2(basalt, T, r);
+    EXPECT_GT(borisov, 0.015);
+    EXPECT_LT(borisov, 0.02);
+    EXPECT_GT(oneill, 0.015);
+    EXPECT_LT(oneill, 0.02);
+    EXPECT_LT(std::fabs(kc91logfo2(withp, T, 1, r) - kc91logfo2(basalt, T, 1, r)), 0.005);
 }
 
 TEST(Redoxmodels, FerricIronAndWaterDoNotChangeTheComposition) {
@@ -116,10 +115,10 @@ TEST(Redoxmodels, RoundTripLogfo2ThroughTheRatio) {
 
 TEST(Redoxmodels, RatioRisesWithFugacityAndTheModelsAgreeRoughlyAtQfm) {
     // At Frost's QFM (beta quartz, 1 bar, 1473 K) the basalt comes out, in
-    // the models' known order, at about 0.158 (KC91), 0.135 (B18) and 0.104 (O18).
+    // the models' known order, at about 0.158 (KC91), 0.134 (B18) and 0.104 (O18).
     const double T = 1473, qfm = -25096.3 / T + 8.735;
     EXPECT_NEAR(kc91ratio(basalt, T, 1, qfm), 0.15790, 1e-4);
-    EXPECT_NEAR(borisov18ratio(basalt, T, qfm), 0.13468, 1e-4);
+    EXPECT_NEAR(borisov18ratio(basalt, T, qfm), 0.13429, 1e-4);
     EXPECT_NEAR(oneill18ratio(basalt, T, qfm), 0.10402, 1e-4);
     for (double L = -12; L < -4; L += 1) {
         EXPECT_LT(kc91ratio(basalt, T, 1, L), kc91ratio(basalt, T, 1, L + 1));

@@ -57,7 +57,9 @@ TEST(Headers, Classified) {
         {"Fe3FeT_rsd", {Q::ferricratio, 0, U::none, S::relative}},
         {"P_kbar_sd", {Q::pressure, 0, U::kbar, S::absolute}}, {"T_K_err", {Q::temperature, 0, U::kelvin, S::absolute}},
         // not understood
-        {"P2O5", {}}, {"LOI", {}}, {"Latitude", {}}, {"Total", {}}, {"", {}}, {"Sample_sd", {}}, {"SiO2_2sd", {}},
+        // beside the twelve
+        {"P2O5", {Q::minoroxide, quorvex::P2O5}}, {"NiO (wt%)", {Q::minoroxide, quorvex::NiO}},
+        {"LOI", {}}, {"Latitude", {}}, {"Total", {}}, {"", {}}, {"Sample_sd", {}}, {"SiO2_2sd", {}},
         {"Ti", {}}, {"Tc", {Q::temperature, 0, U::celsius}}, {"SiO", {}}, {"FeO2", {}}, {"liq", {}},
         {"Fe3+", {}}, {"T (F)", {}}, {"P (psi)", {}},
     };
@@ -136,8 +138,9 @@ TEST(Headers, Summary) {
         std::string summary;
     } cases[] = {
         {"Sample,SiO2,TiO2,Al2O3,Cr2O3,FeOT (wt%),MnO,MgO,CaO,Na2O,K2O,H2O,P2O5,LOI,Fe3FeT,P_MPa,T (K)\n",
-         "'Sample' \u2192 sample name; 'FeOT (wt%)' \u2192 total iron as FeO; 'Fe3FeT' \u2192 Fe3+/FeTot; "
-         "'P_MPa' \u2192 pressure, MPa \u2192 kbar; 'T (K)' \u2192 temperature, K \u2192 \u00b0C; ignored: P2O5, LOI"},
+         "'Sample' \u2192 sample name; 'FeOT (wt%)' \u2192 total iron as FeO; 'P2O5' \u2192 P2O5, for the empirical "
+         "models' P2O5 term (not in the thermodynamic model); 'Fe3FeT' \u2192 Fe3+/FeTot; "
+         "'P_MPa' \u2192 pressure, MPa \u2192 kbar; 'T (K)' \u2192 temperature, K \u2192 \u00b0C; ignored: LOI"},
         {"Rock,SiO2,FeO,SiO2_rsd,P_kbar,T_C,,\nbasalt,50,8,1,5,1200,,\n",
          "'Rock' \u2192 sample name (the first column of text); 'SiO2_rsd' \u2192 SiO2 uncertainty, relative %; "
          "'P_kbar' \u2192 pressure, kbar; 'T_C' \u2192 temperature, \u00b0C; "

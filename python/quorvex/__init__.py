@@ -1,9 +1,11 @@
 """Quorvex from Python: the oxygen fugacity of silicate melts, pandas in and out.
 
 A frame of melts has a row per melt: ``title``, ``P_kbar``, ``T_C`` and the
-twelve oxides in wt % as analysed (``SiO2_wtpct`` ... ``H2O_wtpct``); ``read``
-adds the melt's own ``Fe3_FeTot`` and its total iron as FeO, ``FeOT_wtpct``,
-which the other routines do not read. Results carry the columns of the
+twelve oxides in wt % as analysed (``SiO2_wtpct`` ... ``H2O_wtpct``); it may
+have ``P2O5_wtpct`` and ``NiO_wtpct``, which the thermodynamic model leaves out
+(the empirical models use P2O5), and ``logfO2_measured``, a log fO2 measured
+with the melt in an experiment. ``read`` adds the melt's own ``Fe3_FeTot`` and
+its total iron as FeO, ``FeOT_wtpct``, which the other routines do not read. Results carry the columns of the
 spreadsheet export, computed by the same core, bit for bit.
 """
 import os
@@ -14,11 +16,13 @@ import pandas as pd
 
 from . import _core
 
+__version__ = _core.__version__
 OXIDES = list(_core.oxides)
 WT_COLUMNS = [f"{oxide}_wtpct" for oxide in OXIDES]
+MINOR_COLUMNS = [f"{oxide}_wtpct" for oxide in _core.minoroxides]
 TABLE_RATIOS = list(_core.tableratios)
 
-__all__ = ["read", "compute", "solve", "curve", "report", "InputWarning", "OXIDES", "WT_COLUMNS", "TABLE_RATIOS"]
+__all__ = ["read", "compute", "solve", "curve", "report", "residuals", "InputWarning", "OXIDES", "WT_COLUMNS", "TABLE_RATIOS"]
 
 
 class InputWarning(UserWarning):
@@ -36,6 +40,10 @@ def read(path):
     data = _core.read(os.fsencode(path))
     columns = {"title": data["title"], "P_kbar": data["P_kbar"], "T_C": data["T_C"]}
     columns.update({name: data["wt"][:, i] for i, name in enumerate(WT_COLUMNS)})
+    # What the file gives beside the twelve oxides; a composition file gives none of it.
+    columns.update({name: data["minor"][:, i] for i, name in enumerate(MINOR_COLUMNS) if data["minor"][:, i].any()})
+    if not np.isnan(data["logfO2_measured"]).all():
+        columns["logfO2_measured"] = data["logfO2_measured"]
     columns.update(Fe3_FeTot=data["Fe3_FeTot"], FeOT_wtpct=data["FeOT_wtpct"])
     for line, title, message in data["warnings"]:
         where = f'{os.fsdecode(path)}, line {line}' + (f' ("{title}")' if title else "")
@@ -46,13 +54,17 @@ def read(path):
 def compute(melts, ratios=None, *, jobs=None):
     """One row per melt and Fe3+/FeTot ratio: the melt's own ratio first, then
     each of `ratios` (the report's eleven table ratios when not given). The
-    columns are the spreadsheet export's, ``diagnostics`` last (the melt's signs
+    columns are the spreadsheet export's: the empirical models' (their mole
+    fractions of the anhydrous melt), on the own row a measured
+    ``logfO2_measured`` with each model's ``residual_V2018`` ... against it,
+    and ``diagnostics`` last (the melt's signs
     that the model is out of its depth, "; " between them, empty for none); the
     index repeats the melt's label.
     `jobs` threads compute (every core when None)."""
-    titles, P, T, wt = _melts(melts)
     given = None if ratios is None else _ratios(ratios)
-    names, numbers, diagnostics = _core.compute(titles, P, T, wt, given, _jobs(jobs))
+    columns = _melts(melts)
+    names, numbers, diagnostics = _core.compute(*columns, given, _jobs(jobs))
+    titles = columns[0]
     permelt = 1 + len(TABLE_RATIOS if given is None else given)
     rows = np.repeat(np.arange(len(titles)), permelt)
     kinds = np.array(["own"] + ["table"] * (permelt - 1), dtype=object)
@@ -69,8 +81,9 @@ def solve(melts, target, *, jobs=None):
     ``target``, the iron split at the ratio in FeO_wtpct and Fe2O3_wtpct) and
     a message; a melt the target is out of reach for has one row with no
     numbers but its P and T, and the message saying the range it spans."""
-    titles, P, T, wt = _melts(melts)
-    result = _core.solve(titles, P, T, wt, str(target), _jobs(jobs))
+    columns = _melts(melts)
+    titles = columns[0]
+    result = _core.solve(*columns, str(target), _jobs(jobs))
     rows = result["melt"]
     text = {
         "title": _objects(titles)[rows],
@@ -92,6 +105,22 @@ def curve(melt, ratios):
     return pd.DataFrame({"Fe3_FeTot": at, "logfO2": logfo2})
 
 
+def residuals(melts, *, jobs=None):
+    """Each model against the log fO2 measured with each melt (its
+    ``logfO2_measured``): the thermodynamic model's (V2018) and each empirical
+    model's log fO2 at the melt's own Fe3+/FeTot minus the measured one, a
+    column per model and a row per melt (NaN where nothing was measured). The
+    frame's ``attrs["summary"]`` holds per model the mean, sd (n - 1), RMSE and
+    count of the residuals, as the batch command prints them."""
+    if "logfO2_measured" not in melts.columns:
+        raise ValueError("no column logfO2_measured: residuals need a log fO2 measured with each melt")
+    result = _core.residuals(*_melts(melts), _jobs(jobs))
+    frame = pd.DataFrame(result["residuals"], columns=result["names"], index=melts.index)
+    frame.insert(0, "logfO2_measured", _numbers(melts, "logfO2_measured", None))
+    frame.attrs["summary"] = pd.DataFrame(result["summary"], index=result["names"])[["mean", "sd", "rmse", "n"]]
+    return frame
+
+
 def report(melts, path, *, jobs=None):
     """Writes the fixed-layout report of the melts to `path`, replacing any
     file of that name: the batch command's bytes for the same melts."""
@@ -99,8 +128,9 @@ def report(melts, path, *, jobs=None):
 
 
 def _melts(frame):
-    """Titles, pressures, temperatures and oxides of a frame of melts. As in
-    a composition file, an oxide missing, not above 0 or no number counts as 0."""
+    """Titles, pressures, temperatures, the twelve oxides, P2O5 and NiO, and
+    the measured log fO2 of a frame of melts. As in a composition file, an
+    oxide missing, not above 0 or no number counts as 0."""
     for name in ("P_kbar", "T_C"):
         if name not in frame.columns:
             raise ValueError(f"no column {name}: a frame of melts has P_kbar, T_C and the oxides in wt % "
@@ -115,11 +145,18 @@ def _melts(frame):
         elif oxide in frame.columns:
             warnings.warn(f'column "{oxide}" matches no oxide and is taken as absent; did you mean {name}? '
                           "Values are wt %", InputWarning, stacklevel=3)
+    minor = np.zeros((len(frame), len(MINOR_COLUMNS)))
+    for i, name in enumerate(MINOR_COLUMNS):
+        if name in frame.columns:
+            values = _numbers(frame, name, None)
+            minor[:, i] = np.where(values > 0, values, 0.0)
+    measured = (_numbers(frame, "logfO2_measured", None) if "logfO2_measured" in frame.columns
+                else np.full(len(frame), np.nan))
     if "title" in frame.columns:
         titles = frame["title"].where(frame["title"].notna(), "").tolist()
     else:
         titles = [""] * len(frame)
-    return titles, P, T, wt
+    return titles, P, T, wt, minor, measured
 
 
 def _numbers(frame, name, what):

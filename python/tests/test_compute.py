@@ -16,7 +16,7 @@ COLUMNS = ["title", "row", "target", "P_kbar", "T_C", "Fe3_FeTot", "logfO2", "dQ
     f"{oxide}_molpct" for oxide in ["SiO2", "TiO2", "Al2O3", "Cr2O3", "Fe2O3", "FeO", "MnO", "MgO", "CaO", "Na2O", "K2O", "H2O"]
 ] + ["d" + b for b in ["FROSTQFM", "FROSTNNO", "IW", "MH", "WM", "QIF", "ONEILLQFM"]] + [
     "logfO2_" + m for m in ["KC1991", "B2018", "ON2018"]] + ["Fe3_FeTot_" + m for m in ["KC1991", "B2018", "ON2018"]] + [
-    "diagnostics"]
+    "logfO2_measured"] + ["residual_" + m for m in ["V2018", "KC1991", "B2018", "ON2018"]] + ["diagnostics"]
 
 
 @pytest.fixture(params=FIXTURES + ["generated"], ids=lambda f: getattr(f, "name", f))
@@ -155,7 +155,9 @@ def test_a_melt_out_of_reach_keeps_its_row_and_conditions():
 def test_read_takes_a_spreadsheet_as_its_composition_file(table):
     tables = SOURCE / "tests" / "fixtures" / "tables"
     composition = tables / table.replace(".csv", "_composition.txt").replace(".xlsx", "_composition.txt")
-    assert_sameframe(quorvex.read(tables / table), quorvex.read(composition))
+    # The spreadsheet's P2O5, for the empirical models, has no place in a composition file.
+    melts = quorvex.read(tables / table)
+    assert_sameframe(melts.drop(columns=["P2O5_wtpct"], errors="ignore"), quorvex.read(composition))
 
 
 def test_read_of_a_spreadsheet_with_a_bad_row_raises_naming_it(tmp_path):

@@ -33,6 +33,9 @@ def test_the_readme_example_runs(tmp_path):
     example = example[:example.index("```")]
     (tmp_path / "examples").mkdir()
     (tmp_path / "examples" / "melts.txt").write_bytes((SOURCE / "examples" / "melts.txt").read_bytes())
+    experiments = Path("tests") / "fixtures" / "experiments" / "borisov2018.csv"
+    (tmp_path / experiments).parent.mkdir(parents=True)
+    (tmp_path / experiments).write_bytes((SOURCE / experiments).read_bytes())
     done = subprocess.run([sys.executable, "-c", example], cwd=tmp_path, capture_output=True, text=True, check=True)
     assert "Mid-ocean ridge basalt glass" in done.stdout
     assert (tmp_path / "melts_o.txt").read_bytes() == (SOURCE / "examples" / "melts_o.txt").read_bytes()

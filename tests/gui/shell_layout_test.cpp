@@ -6,13 +6,17 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
+#include "shell/appicon.h"
 #include "shell/form1.h"
 #include "shell/programdir.h"
 #include "harness.h"
@@ -62,7 +66,8 @@ private slots:
         QTest::newRow("ExportCsv") << QByteArray("ExportCsv") << QByteArray("QPushButton") << QRect(360, 8, 100, 25)
                                    << QString::fromUtf8("Export CSV…");
         QTest::newRow("WarningStatus") << QByteArray("WarningStatus") << QByteArray("QLabel")
-                                       << QRect(472, 8, 253, 25) << QString();
+                                       << QRect(472, 8, 220, 25) << QString();
+        QTest::newRow("About") << QByteArray("About") << QByteArray("QToolButton") << QRect(700, 8, 25, 25) << "?";
         QTest::newRow("RecentFiles") << QByteArray("RecentFiles") << QByteArray("QToolButton") << QRect(83, 8, 12, 25)
                                      << QString();
         QTest::newRow("ResultsToggle") << QByteArray("ResultsToggle") << QByteArray("QPushButton")
@@ -81,7 +86,7 @@ private slots:
         QCOMPARE(placed(form, w), geometry);
         QString actual;
         if (auto* label = qobject_cast<QLabel*>(w)) actual = label->text();
-        if (auto* button = qobject_cast<QPushButton*>(w)) actual = button->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) actual = button->text();
         if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) actual = edit->toPlainText();
         QCOMPARE(actual, text);
     }
@@ -162,7 +167,7 @@ private slots:
         for (QWidget* w = form.nextInFocusChain(); w != &form; w = w->nextInFocusChain())
             if (w->window() == &form && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
                 order << w->objectName();
-        QCOMPARE(order, QStringList({"Run", "Exit", "Memo1"}));
+        QCOMPARE(order, QStringList({"Run", "Exit", "About", "Memo1"}));
     }
 
     void resizeKeepsBandAndReport_data() {
@@ -179,10 +184,35 @@ private slots:
         QTRY_COMPARE(form.size(), size);
         QCOMPARE(part<QWidget>(form, "Bevel1")->geometry(), QRect(0, 0, size.width(), 49));
         QCOMPARE(placed(form, part<QWidget>(form, "Memo1")), QRect(0, 49, size.width(), size.height() - 49));
-        QCOMPARE(part<QWidget>(form, "WarningStatus")->geometry(), QRect(472, 8, size.width() - 568, 25));
+        QCOMPARE(part<QWidget>(form, "WarningStatus")->geometry(), QRect(472, 8, std::max(0, size.width() - 601), 25));
+        QCOMPARE(part<QWidget>(form, "About")->geometry(), QRect(size.width() - 121, 8, 25, 25));
         QCOMPARE(part<QWidget>(form, "ResultsToggle")->geometry(), QRect(size.width() - 88, 8, 80, 25));
         QCOMPARE(part<QWidget>(form, "Label1")->geometry(), QRect(232, 8, 104, 33));
         QCOMPARE(part<QWidget>(form, "Run")->geometry(), QRect(8, 8, 75, 25));
+    }
+
+    // The About box names the version, what to cite, the licence and where
+    // the documentation is; the window carries the program's icon.
+    void aboutBox() {
+        TForm1 form(progdir.path() + '/');
+        form.show();
+        auto* about = part<QToolButton>(form, "About");
+        QVERIFY(about);
+        QVERIFY(!about->toolTip().isEmpty());
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            shown = box->text();
+            box->accept();
+        });
+        about->click();
+        for (const char* part : {QUORVEX_VERSION, "Veskar et al. (2018)", "Frost (1991)", "O'Neill (1987)",
+                                 "Kress &amp; Carmichael (1991)", "Borisov et al. (2018)", "O'Neill et al. (2018)",
+                                 "MIT licence", "/usr/share/doc/quorvex"})
+            QVERIFY2(shown.contains(part), part);
+        QVERIFY(!appicon().isNull());
+        QVERIFY(!appicon().pixmap(32, 32).toImage().isNull());
     }
 
     void openDialog() {

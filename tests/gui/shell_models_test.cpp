@@ -20,6 +20,7 @@
 
 #include "model/crosschecks.h"
 #include "model/evaluate.h"
+#include "model/residuals.h"
 #include "model/targetsolver.h"
 #include "run/targettext.h"
 #include "shell/contrast.h"
@@ -63,7 +64,7 @@ QAction* choice(const Harness& h, const QString& key) {
 
 // The buffer's log fO2 at the record's P and T, and its label, from the core.
 double levelof(const QString& key, const Melt& melt) {
-    if (const BufferInfo* b = findbuffer(key.toStdString())) return bufferlogfo2kbar(b->buffer, melt.P, melt.T);
+    if (const BufferInfo* b = findbuffer(key.toStdString())) return bufferlogfo2(b->buffer, melt);
     const BufferLevels own = referencebuffers(melt);
     return key == "qfm" ? own.qfm : key == "nno" ? own.nno : own.cco;
 }
@@ -323,6 +324,38 @@ private slots:
             for (int column = 1; column < table->columnCount(); ++column)
                 QVERIFY2(!at(row, column).contains("nan", Qt::CaseInsensitive) && !at(row, column).contains("inf", Qt::CaseInsensitive),
                          qPrintable(at(row, column)));
+    }
+
+    // A run of experiments: the selected record's residual against its
+    // measured log fO2 beside each model, and the run's summary; none of it for
+    // a file without measurements.
+    void residualsAgainstExperiments() {
+        QVERIFY(writefile(path("experiments.csv"),
+                          "Sample,SiO2,TiO2,Al2O3,FeOT,MgO,CaO,Na2O,K2O,Fe3FeT,P_bar,T_C,logfO2\n"
+                          "A,50.2,1.6,14.9,9.45,7.7,11.4,2.7,0.16,0.12,1,1250,-8.1\n"
+                          "B,50.2,1.6,14.9,9.45,7.7,11.4,2.7,0.16,0.3,1,1250,\n"
+                          "C,50.2,1.6,14.9,9.45,7.7,11.4,2.7,0.16,0.3,1,1250,-5.5\n"));
+        Harness h(dir.path());
+        QVERIFY(h.exposed);
+        h.run(path("experiments.csv"));
+        auto* table = h.part<QTableWidget>("ModelsTable");
+        auto at = [table](int row, int column) { return table->item(row, column) ? table->item(row, column)->text() : QString(); };
+        QVERIFY(!table->isColumnHidden(3));
+        QVERIFY(!table->isColumnHidden(4));
+        for (int record : {0, 2}) {
+            h.select(record);
+            const Melt& melt = h.melt(record);
+            const PerModel r = residuals(melt, h.records()[static_cast<std::size_t>(record)].logfo2);
+            for (int row = 0; row < table->rowCount(); ++row)
+                QCOMPARE(at(row, 3), shown(r[static_cast<std::size_t>(row)], 3));
+        }
+        QVERIFY2(at(0, 4).endsWith("n 2"), qPrintable(at(0, 4)));
+        h.select(1);
+        QCOMPARE(at(0, 3), QString::fromUtf8("—"));
+
+        h.run(path("good.txt"));
+        QVERIFY(table->isColumnHidden(3));
+        QVERIFY(table->isColumnHidden(4));
     }
 
     // Every buffer and curve at once, on a light and a dark ground: each line

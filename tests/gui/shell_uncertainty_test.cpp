@@ -122,6 +122,24 @@ private slots:
         QVERIFY(spreadcell(h, 0).isEmpty() && spreadcell(h, 1).isEmpty());
     }
 
+    // A record whose nominal log fO2 lies outside its own draws (a wet
+    // rhyolite near a turn of its curve) is named in the warnings once, as the
+    // batch command names it.
+    void illConditionedWarned() {
+        QVERIFY(writefile(path("rhyolite.txt"), "SiO2 TiO2 Al2O3 Fe2O3 FeO MnO MgO CaO Na2O K2O H2O\nrhyolite\n"
+                                                "2 760 72.5 0.07 12.3 0.4 0.55 0.03 0.03 0.45 3.7 4.7 5.5\n*\n"));
+        Harness h(dir.path());
+        h.run(path("rhyolite.txt"));
+        const std::size_t before = h.form.results()->warnings().size();
+        for (int twice = 0; twice < 2; ++twice) {
+            h.form.results()->setmontecarlo(draws(1000));
+            QVERIFY(waitspread(h));
+        }
+        QCOMPARE(h.form.results()->warnings().size(), before + 1);
+        QVERIFY(h.form.results()->warnings().back().message.starts_with(
+            "log fO2 -10.72 lies outside its own p16 to p84 over the draws (-12.01 to -10.74)"));
+    }
+
     // A seed draws the same band in another window; another seed another
     // band. The band brackets the curve, and the ± is half its width at the
     // record's own ratio, as the core's spreads give it.
