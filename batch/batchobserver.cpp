@@ -12,19 +12,9 @@ using quorvex::Melt;
 using quorvex::RecordResults;
 using quorvex::TargetSolution;
 
-namespace {
-
-// A title as the terminal gets it: control bytes shown as \xHH, so that none
-// acts on the terminal, and cut as long field texts are, so that a title of
-// any length costs no more than a line.
-std::string shown(const std::string& title) {
-    FieldText kept;
-    for (std::size_t i = 0; i <= FieldText::keptlength && i < title.size(); ++i) kept.add(title[i]);
-    return visiblebytes(kept.text());
-}
-
-}  // namespace
-
+// Titles reach the terminal through showntext: control bytes shown as \xHH, so
+// that none acts on it, and cut, so that a title of any length costs no more
+// than a line.
 BatchObserver::BatchObserver(std::string inname, std::ostream& warnings, std::ostream& table,
                              std::optional<quorvex::Target> target)
     : inname_(std::move(inname)), warnings_(warnings), table_(table), target_(target) {}
@@ -36,7 +26,7 @@ void BatchObserver::mapping(const std::string& summary) {
 
 void BatchObserver::warning(const InputWarning& w) {
     warnings_ << "quorvex-batch: warning: " << inname_ << ", line " << w.line
-              << (w.title.empty() ? "" : " (\"" + shown(w.title) + "\")") << ": " << w.message << '\n';
+              << (w.title.empty() ? "" : " (\"" + showntext(w.title) + "\")") << ": " << w.message << '\n';
 }
 
 void BatchObserver::target(const Melt&, const TargetSolution& solution) { solution_ = solution; }
@@ -50,7 +40,7 @@ void BatchObserver::spreads(const Melt& melt, const quorvex::Spreads& s) {
         if (!q) continue;
         spreadrows_ += fieldtext(name, 10);
         for (double v : {q->nominal, q->mean, q->sd, q->p16, q->p50, q->p84}) spreadrows_ += fieldreal(v, 9, 3);
-        spreadrows_ += fieldreal(s.clippedfraction(), 9, 3) + "  " + shown(melt.title) + '\n';
+        spreadrows_ += fieldreal(s.clippedfraction(), 9, 3) + "  " + showntext(melt.title) + '\n';
     }
 }
 
@@ -92,7 +82,7 @@ void BatchObserver::record(const Melt& melt, const RecordResults& results) {
             residualrows_ += fieldreal(r[i], 9, 3);
             tallies_[i].add(r[i]);
         }
-        residualrows_ += "  " + shown(melt.title) + '\n';
+        residualrows_ += "  " + showntext(melt.title) + '\n';
     }
     if (!solution_) {
         if (csv_) csv_->record(melt, results);
@@ -124,12 +114,12 @@ void BatchObserver::tablerow(const Melt& melt, const TargetSolution& solution) {
             table_ << fieldreal(a.ratio, 10, 4) << fieldreal(a.logfo2, 9, 3) << fieldreal(a.delqfm, 9, 3)
                    << fieldreal(a.delnno, 9, 3) << fieldreal(a.delcco, 9, 3)
                    << fieldreal(static_cast<double>(a.ovalue), 9, 3) << fieldreal(a.feo, 8, 2)
-                   << fieldreal(a.fe2o3, 8, 2) << modelratios(melt) << "  " << shown(melt.title);
+                   << fieldreal(a.fe2o3, 8, 2) << modelratios(melt) << "  " << showntext(melt.title);
             if (n > 1) table_ << "  (ratio " << i + 1 << " of " << n << " that meet the target)";
             table_ << '\n';
         }
     } else {
-        table_ << fieldtext("-", 10) << "  " << targetmessage(*target_, solution) << "  " << shown(melt.title)
+        table_ << fieldtext("-", 10) << "  " << targetmessage(*target_, solution) << "  " << showntext(melt.title)
                << '\n';
     }
 }
@@ -152,5 +142,5 @@ void BatchObserver::modelsrow(const Melt& melt, const quorvex::Result& own) {
     }
     table_ << fieldreal(own.ratio, 10, 4) << fieldreal(own.logfo2, 9, 3);
     for (const quorvex::EmpiricalModel& m : quorvex::empiricalmodels()) table_ << fieldreal(m.logfo2(melt, own.ratio), 9, 3);
-    table_ << "  " << shown(melt.title) << '\n';
+    table_ << "  " << showntext(melt.title) << '\n';
 }

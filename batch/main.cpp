@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -242,7 +243,18 @@ int main(int argc, char* argv[]) {
                    "on standard output, columns in the spreadsheet); the report is unchanged.")
         ->type_name("N")
         ->check(CLI::Range(1L, 100000000L));
-    app.add_option("--seed", montecarlo.seed, "Seed of the draws (default 0): the same seed, the same numbers.")
+    // Digits alone, read exactly: a number beyond the seeds is no seed, rather
+    // than the largest one.
+    app.add_option_function<std::string>(
+           "--seed",
+           [&montecarlo](const std::string& text) {
+               const char* end = text.data() + text.size();
+               const auto [stop, ec] = std::from_chars(text.data(), end, montecarlo.seed);
+               if (text.empty() || text[0] == '-' || ec != std::errc() || stop != end)
+                   throw CLI::ValidationError("--seed", "\"" + text + "\" is no seed: give a whole number from 0 to "
+                                                        "18446744073709551615");
+           },
+           "Seed of the draws (default 0, up to 2^64-1): the same seed, the same numbers.")
         ->type_name("S");
     const struct {
         const char* option;

@@ -62,12 +62,13 @@ TableSource::TableSource(const std::string& path, const TableSettings& settings,
 }
 
 std::optional<RecordValues> TableSource::nextvalues() {
-    const long row = next_ < read_.records.size() ? read_.records[next_].row : -1;
-    while (warned_ < read_.warnings.size() && (row < 0 || read_.warnings[warned_].row <= row)) {
+    const bool more = next_ < read_.records.size();
+    const long row = more ? read_.records[next_].row : 0;
+    while (warned_ < read_.warnings.size() && (!more || read_.warnings[warned_].row <= row)) {
         const RowMessage& w = read_.warnings[warned_++];
-        warn_({w.row, w.row == row ? read_.records[next_].title : std::string(), w.text});
+        warn_({w.row, more && w.row == row ? read_.records[next_].title : std::string(), w.text});
     }
-    if (row < 0) return std::nullopt;
+    if (!more) return std::nullopt;
     const TableRecord& record = read_.records[next_++];
     RecordValues v;
     v.title = record.title;
@@ -88,7 +89,9 @@ std::uint64_t TableSource::bytesread() const {
 
 void TableSource::raiseskipped() const {
     if (read_.errors.empty()) return;
-    const std::size_t n = read_.errors.size();
+    // Rows, not messages: a row may have several.
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < read_.errors.size(); ++i) n += i == 0 || read_.errors[i].row != read_.errors[i - 1].row;
     std::string text = path_ + ": " + std::to_string(n) + (n == 1 ? " row was" : " rows were") +
                        " skipped; the report holds every other row";
     for (const RowMessage& e : read_.errors) text += "\n  " + e.text;

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets in build-fuzz/ (clang, ASan + UBSan) and runs them:
 # quorvex_fuzz takes any bytes as a composition file through a whole run,
-# quorvex_fuzz_text any bytes as text a user types (a target, a file name).
-#   scripts/fuzz.sh                  replays fuzz/corpus and fuzz/corpus-text once
-#   scripts/fuzz.sh SECONDS [text]   fuzzes whole runs (or typed text) for SECONDS
-#                                    on one core; new inputs go to build-fuzz/corpus
-#                                    (or corpus-text), findings to build-fuzz/findings
+# quorvex_fuzz_text any bytes as text a user types (a target, a file name),
+# quorvex_fuzz_table any bytes as a spreadsheet (CSV, or the parts of an xlsx).
+#   scripts/fuzz.sh                        replays fuzz/corpus, corpus-text and
+#                                          corpus-table once
+#   scripts/fuzz.sh SECONDS [text|table]   fuzzes whole runs (or typed text, or
+#                                          spreadsheets) for SECONDS on one core;
+#                                          new inputs go to build-fuzz/corpus (or
+#                                          corpus-text, corpus-table), findings to
+#                                          build-fuzz/findings
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if ! command -v clang++ >/dev/null; then
@@ -14,13 +18,17 @@ if ! command -v clang++ >/dev/null; then
 fi
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DQUORVEX_GUI=OFF -DQUORVEX_SANITIZE=ON -DQUORVEX_FUZZ=ON >/dev/null
-cmake --build build-fuzz --target quorvex_fuzz quorvex_fuzz_text -j1
+cmake --build build-fuzz --target quorvex_fuzz quorvex_fuzz_text quorvex_fuzz_table -j1
 if (($# == 0)); then
   build-fuzz/fuzz/quorvex_fuzz -runs=0 fuzz/corpus
-  exec build-fuzz/fuzz/quorvex_fuzz_text -runs=0 fuzz/corpus-text
+  build-fuzz/fuzz/quorvex_fuzz_text -runs=0 fuzz/corpus-text
+  exec build-fuzz/fuzz/quorvex_fuzz_table -runs=0 fuzz/corpus-table
 fi
 if [ "${2:-run}" = text ]; then
   fuzzer=build-fuzz/fuzz/quorvex_fuzz_text corpus=corpus-text maxlen=4096
+elif [ "${2:-run}" = table ]; then
+  # Long enough for rows that reach far columns and shared strings used often.
+  fuzzer=build-fuzz/fuzz/quorvex_fuzz_table corpus=corpus-table maxlen=16384
 else
   # Records cost milliseconds each under the sanitizers; long enough for
   # titles past the spreadsheet's cut.

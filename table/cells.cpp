@@ -4,6 +4,7 @@
 #include <string>
 
 #include "textio/decimal.h"
+#include "textio/textprims.h"
 
 namespace {
 
@@ -38,3 +39,5 @@ CellValue readcell(std::string_view text, bool decimalcomma) {
     if (const auto value = readnumber(text, decimalcomma)) return {CellValue::Kind::number, *value};
     return {CellValue::Kind::text, 0};
 }
+
+std::string quotedcell(std::string_view text) { return "'" + showntext(text) + "'"; }

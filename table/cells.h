@@ -1,6 +1,7 @@
 #pragma once
 // The cells of a number column: a number, a mark for an amount not found, or
 // other text.
+#include <string>
 #include <string_view>
 
 struct CellValue {
@@ -15,3 +16,8 @@ struct CellValue {
 // detection limit such as <0.01. A number is a standard decimal with optional
 // exponent; with decimalcomma a ',' stands for the decimal point.
 CellValue readcell(std::string_view text, bool decimalcomma);
+
+// A cell's or header's text quoted in a message: 'n.a.', shown as showntext
+// shows it, so that neither a control byte nor a cell's length reaches the
+// message.
+std::string quotedcell(std::string_view text);

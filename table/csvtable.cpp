@@ -34,22 +34,35 @@ Table readcsv(std::string_view text) {
     table.decimalcomma = sep == ';';
 
     long number = 1;
-    TableRow row{number, {}};
+    TableRow row{number, {}, {}};
     std::string cell;
     bool cellstart = true;  // nothing of the current cell read yet
     bool inquotes = false;
+    bool filled = false;    // the row holds a non-empty cell
+    // Cells past the last column are not kept: in the header row they refuse
+    // the table, in another they skip the row.
     const auto endcell = [&] {
-        row.cells.push_back(std::move(cell));
+        filled = filled || !cell.empty();
+        if (row.cells.size() < lastcolumn) {
+            row.cells.push_back(table.keep(cell));
+        } else if (!cell.empty() && row.faults.empty()) {
+            const std::string what = "row " + std::to_string(number) + " holds a cell beyond column " +
+                                     std::to_string(lastcolumn) + " (XFD), the last a spreadsheet has";
+            if (table.rows.empty()) throw TableError(what + "; the header row can be no wider");
+            row.faults.push_back({-1, what});
+        }
         cell.clear();
         cellstart = true;
     };
     const auto endrow = [&] {
         endcell();
-        if (std::any_of(row.cells.begin(), row.cells.end(), [](const std::string& c) { return !c.empty(); }))
+        if (filled) {
+            table.width = std::max(table.width, row.cells.size());
             table.rows.push_back(std::move(row));
-        row = {++number, {}};
+        }
+        row = {++number, {}, {}};
+        filled = false;
     };
-
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inquotes) {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <utility>
 
 #include "table/cells.h"
 #include "table/tableerror.h"
+#include "textio/textprims.h"
 
 namespace {
 
@@ -141,13 +143,25 @@ std::string describe(const ColumnMeaning& m) {
 
 bool isvalue(const ColumnMeaning& m) { return m.quantity != Quantity::none && m.spread == Spread::none; }
 
-bool holdstext(const Table& table, std::size_t column) {
-    for (std::size_t r = 1; r < table.rows.size(); ++r) {
-        const auto& cells = table.rows[r].cells;
-        if (column < cells.size() && readcell(cells[column], table.decimalcomma).kind == CellValue::Kind::text)
-            return true;
-    }
-    return false;
+// Per column, whether a data row holds text other than a number or a
+// missing-value mark (asked for the columns that mean nothing only while no
+// column names the samples), and whether any row holds anything: one pass over
+// the cells, however wide the table.
+struct ColumnContents {
+    std::vector<char> text, anything;
+};
+
+ColumnContents columncontents(const Table& table, const HeaderMap& map, bool wanttext) {
+    ColumnContents c{std::vector<char>(table.width), std::vector<char>(table.width)};
+    for (std::size_t r = 0; r < table.rows.size(); ++r)
+        for (std::size_t i = 0; i < table.rows[r].cells.size(); ++i) {
+            const std::string_view cell = table.rows[r].cells[i];
+            if (cell.empty() || map.columns[i].quantity != Quantity::none) continue;
+            c.anything[i] = true;
+            if (wanttext && r > 0 && !c.text[i])
+                c.text[i] = readcell(cell, table.decimalcomma).kind == CellValue::Kind::text;
+        }
+    return c;
 }
 
 // Per column, whether any row below the header holds a value in it: a number
@@ -162,12 +176,7 @@ std::vector<bool> filledcolumns(const Table& table, std::size_t width) {
     return filled;
 }
 
-bool holdsanything(const Table& table, std::size_t column) {
-    return std::any_of(table.rows.begin(), table.rows.end(),
-                       [&](const TableRow& row) { return column < row.cells.size() && !row.cells[column].empty(); });
-}
-
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
+std::string quoted(const std::string& text) { return quotedcell(text); }
 
 [[noreturn]] void nooxide(const HeaderMap& map) {
     std::string shown;
@@ -221,15 +230,15 @@ int HeaderMap::find(Quantity quantity, int oxide, Spread spread) const {
 HeaderMap mapheaders(const Table& table) {
     if (table.rows.empty())
         throw TableError("the table is empty: it needs a header row naming the oxides and a row per analysis");
-    std::size_t width = 0;
-    for (const TableRow& row : table.rows) width = std::max(width, row.cells.size());
+    const TableRow& header = table.rows.front();
+    if (!header.faults.empty()) throw TableError(header.faults.front().message);
     HeaderMap map;
-    map.headers = table.rows.front().cells;
-    map.headers.resize(width);
+    map.headers.assign(header.cells.begin(), header.cells.end());
+    map.headers.resize(table.width);
     // A table of the header alone has no rows to tell empty columns by.
-    const std::vector<bool> filled = filledcolumns(table, table.rows.size() > 1 ? width : 0);
+    const std::vector<bool> filled = filledcolumns(table, table.rows.size() > 1 ? table.width : 0);
     bool named = false;
-    for (std::size_t i = 0; i < width; ++i) {
+    for (std::size_t i = 0; i < table.width; ++i) {
         const std::string& header = map.headers[i];
         ColumnMeaning m = classifyheader(header);
         const bool holdsvalues = i >= filled.size() || filled[i];
@@ -250,18 +259,22 @@ HeaderMap mapheaders(const Table& table) {
         map.columns.push_back(m);
     }
 
-    for (std::size_t i = 0; i < width; ++i)
-        for (std::size_t j = i + 1; j < width; ++j) {
-            const ColumnMeaning &a = map.columns[i], &b = map.columns[j];
-            if (a.quantity == Quantity::none || a.quantity != b.quantity || a.oxide != b.oxide) continue;
-            if (a.spread == b.spread)
-                throw TableError("columns " + quoted(map.headers[i]) + " and " + quoted(map.headers[j]) +
-                                 " both give " + describe({a.quantity, a.oxide, Unit::none, a.spread, a.from}));
-            // One uncertainty per quantity: which of the two was meant is not for the program to guess.
-            if (a.spread != Spread::none && b.spread != Spread::none)
-                throw TableError("columns " + quoted(map.headers[i]) + " and " + quoted(map.headers[j]) +
-                                 " give an absolute and a relative uncertainty of the same quantity: keep one");
-        }
+    // The first column giving each quantity's values, and each one's uncertainty.
+    std::map<std::pair<Quantity, int>, std::size_t> values, spreads;
+    for (std::size_t j = 0; j < table.width; ++j) {
+        const ColumnMeaning& b = map.columns[j];
+        if (b.quantity == Quantity::none) continue;
+        const auto [first, fresh] = (b.spread == Spread::none ? values : spreads).try_emplace({b.quantity, b.oxide}, j);
+        if (fresh) continue;
+        const std::size_t i = first->second;
+        const ColumnMeaning& a = map.columns[i];
+        if (a.spread == b.spread)
+            throw TableError("columns " + quoted(map.headers[i]) + " and " + quoted(map.headers[j]) +
+                             " both give " + describe({a.quantity, a.oxide, Unit::none, a.spread, a.from}));
+        // One uncertainty per quantity: which of the two was meant is not for the program to guess.
+        throw TableError("columns " + quoted(map.headers[i]) + " and " + quoted(map.headers[j]) +
+                         " give an absolute and a relative uncertainty of the same quantity: keep one");
+    }
 
     const auto givesoxide = [](const ColumnMeaning& m) {
         return isvalue(m) && (m.quantity == Quantity::oxide || m.quantity == Quantity::feototal ||
@@ -274,15 +287,18 @@ HeaderMap mapheaders(const Table& table) {
         throw TableError("every oxide column is empty, or holds only marks such as n.d., in every row");
     }
 
-    for (std::size_t i = 0; i < width && !named; ++i)
-        if (map.columns[i].quantity == Quantity::none && holdstext(table, i)) {
+    const ColumnContents contents = columncontents(table, map, !named);
+    for (std::size_t i = 0; i < table.width && !named; ++i)
+        if (map.columns[i].quantity == Quantity::none && contents.text[i]) {
             map.columns[i].quantity = Quantity::name;
             map.namefromtext = named = true;
         }
 
-    for (std::size_t i = 0; i < width; ++i)
-        if (map.columns[i].quantity == Quantity::none && (!map.headers[i].empty() || holdsanything(table, i)) &&
-            std::find(map.empty.begin(), map.empty.end(), static_cast<int>(i)) == map.empty.end())
+    // Columns found empty are told apart from those ignored, without a search per column.
+    std::vector<char> empty(table.width);
+    for (int i : map.empty) empty[static_cast<std::size_t>(i)] = true;
+    for (std::size_t i = 0; i < table.width; ++i)
+        if (map.columns[i].quantity == Quantity::none && !empty[i] && (!map.headers[i].empty() || contents.anything[i]))
             map.ignored.push_back(static_cast<int>(i));
     return map;
 }
@@ -312,7 +328,7 @@ std::string mappingsummary(const HeaderMap& map) {
         std::string text = what;
         for (std::size_t n = 0; n < columns.size(); ++n) {
             const int i = columns[n];
-            text += (n ? ", " : "") + (map.headers[i].empty() ? "column " + std::to_string(i + 1) : map.headers[i]);
+            text += (n ? ", " : "") + (map.headers[i].empty() ? "column " + std::to_string(i + 1) : showntext(map.headers[i]));
         }
         parts.push_back(text);
     };

@@ -71,10 +71,11 @@ struct HeaderMap {
 // bdl, ...) gives nothing, whatever its header: database downloads carry every
 // column they know of. The sample name is the first column so named, else the
 // first column whose data hold text other than a number or a missing-value
-// mark. Raises a TableError for a
-// table without rows, a header naming no oxide nor total iron, a pressure or
-// temperature header without unit, an offset from QFM or NNO that does not say
-// whose, and two columns giving the same quantity.
+// mark. The table is as wide as its widest row. Time is linear in the cells.
+// Raises a TableError for a table without rows, a header row with a fault, a
+// header naming no oxide nor total iron, a pressure or temperature header
+// without unit, an offset from QFM or NNO that does not say whose, and two
+// columns giving the same quantity.
 HeaderMap mapheaders(const Table& table);
 
 // The mapping in one line for the user: what each column other than an oxide

@@ -1,5 +1,7 @@
 #include "table/tablefile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,8 +27,11 @@ bool istablefile(const std::string& path) {
 }
 
 Table readtablefile(const std::string& path, const std::string& sheet) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw FileError(path, "is a folder, not a spreadsheet");
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw FileError(path, "could not be opened");
+    if (!in) throw FileError(path, std::string("could not be opened: ") + std::strerror(errno));
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) throw FileError(path, "could not be read");
     if (extension(path) == ".xlsx") return readxlsx(bytes, sheet);

@@ -10,10 +10,11 @@
 #include "table/compositionnumbers.h"
 #include "table/ironsplit.h"
 #include "table/tableerror.h"
+#include "textio/textprims.h"
 
 namespace {
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
+std::string quoted(const std::string& text) { return quotedcell(text); }
 
 struct IronColumns {
     int feo, fe2o3, feot, fe2o3t, ratio;  // -1 where absent, or empty in every row
@@ -71,7 +72,7 @@ public:
     double amount(int column) {
         const auto value = read(column);
         if (!value) warn(column, (text(column).empty() ? "an empty cell" : quoted(text(column))) + " counts as 0");
-        if (value && *value < 0) warn(column, "negative value " + text(column));
+        if (value && *value < 0) warn(column, "negative value " + showntext(text(column)));
         if (value) plausible(column, *value, *value <= 100, " wt %, above 100 wt %");
         return value.value_or(0);
     }
@@ -117,7 +118,7 @@ public:
     }
 
     std::string text(int column) const {
-        return static_cast<std::size_t>(column) < row_.cells.size() ? row_.cells[column] : std::string();
+        return std::string(static_cast<std::size_t>(column) < row_.cells.size() ? row_.cells[column] : "");
     }
     void warn(int column, const std::string& what) { warnings.push_back({row_.number, where(column) + what}); }
     void fail(int column, const std::string& what) { errors.push_back({row_.number, where(column) + what}); }
@@ -207,7 +208,7 @@ IronWay readiron(RowReader& in, const IronColumns& c, const TableOptions& option
     const long double feotot = asfeo ? amount : amount / fe2o3perfeo;
     std::optional<double> ratio = c.ratio >= 0 ? in.read(c.ratio) : std::nullopt;
     if (ratio && !(*ratio >= 0 && *ratio <= 1)) {
-        in.fail(c.ratio, "Fe3+/FeTot " + in.text(c.ratio) + " lies outside 0 to 1");
+        in.fail(c.ratio, "Fe3+/FeTot " + showntext(in.text(c.ratio)) + " lies outside 0 to 1");
         return IronWay::total;
     }
     if (!ratio) ratio = options.fe3;
@@ -225,13 +226,11 @@ IronWay readiron(RowReader& in, const IronColumns& c, const TableOptions& option
     return total ? IronWay::total : IronWay::none;
 }
 
-// The row's uncertainties, by what their columns are of.
-void readdeviations(RowReader& in, const HeaderMap& map, TableRecord& record) {
+// The row's uncertainties, from the uncertainty columns, by what they are of.
+void readdeviations(RowReader& in, const HeaderMap& map, const std::vector<int>& spreadcolumns, TableRecord& record) {
     quorvex::Deviations& d = record.deviations;
-    for (std::size_t column = 0; column < map.columns.size(); ++column) {
-        const ColumnMeaning& m = map.columns[column];
-        if (m.spread == Spread::none) continue;
-        const int at = static_cast<int>(column);
+    for (const int at : spreadcolumns) {
+        const ColumnMeaning& m = map.columns[at];
         const std::optional<double> value = in.read(at);
         if (!value) continue;
         if (*value < 0) {
@@ -261,6 +260,16 @@ void readdeviations(RowReader& in, const HeaderMap& map, TableRecord& record) {
     }
 }
 
+// The first fault of the row that keeps it from being read: of the whole row,
+// or of a cell in a column read. Empty when none.
+std::string rowfault(const TableRow& row, const HeaderMap& map) {
+    for (const TableFault& f : row.faults)
+        if (f.column < 0 || (static_cast<std::size_t>(f.column) < map.columns.size() &&
+                             map.columns[f.column].quantity != Quantity::none))
+            return f.message;
+    return {};
+}
+
 }  // namespace
 
 TableRecords readrecords(const Table& table, const HeaderMap& map, const TableOptions& options) {
@@ -270,20 +279,32 @@ TableRecords readrecords(const Table& table, const HeaderMap& map, const TableOp
     const int measured = map.find(Quantity::measuredlogfo2);
     const Unit pressureunit = pressure >= 0 ? map.columns[pressure].unit : Unit::kbar;
     const Unit temperatureunit = temperature >= 0 ? map.columns[temperature].unit : Unit::celsius;
+    // Looked up once: a row's cost is that of its cells, however wide the header.
+    std::array<int, oxidecount + 1> oxidecolumns{};
+    for (int k = 1; k <= oxidecount; ++k) oxidecolumns[k] = map.find(Quantity::oxide, k);
+    std::array<int, quorvex::minoroxidecount> minorcolumns{};
+    for (int k = 0; k < quorvex::minoroxidecount; ++k) minorcolumns[k] = map.find(Quantity::minoroxide, k);
+    std::vector<int> spreadcolumns;
+    for (std::size_t i = 0; i < map.columns.size(); ++i)
+        if (map.columns[i].spread != Spread::none) spreadcolumns.push_back(static_cast<int>(i));
 
     TableRecords read;
     for (std::size_t r = 1; r < table.rows.size(); ++r) {
         const TableRow& row = table.rows[r];
+        if (const std::string fault = rowfault(row, map); !fault.empty()) {
+            read.errors.push_back({row.number, fault});
+            continue;
+        }
         RowReader in(table, map, row);
         TableRecord record;
         record.row = row.number;
         record.title = titleof(name >= 0 ? in.text(name) : "", row.number);
         for (int k = 1; k <= oxidecount; ++k) {
-            const int column = map.find(Quantity::oxide, k);
+            const int column = oxidecolumns[k];
             if (column >= 0 && k != FeO && k != Fe2O3) record.oxidewt[k] = in.finite(oxidevalue(in.amount(column)), column);
         }
         for (int k = 0; k < quorvex::minoroxidecount; ++k)
-            if (const int column = map.find(Quantity::minoroxide, k); column >= 0)
+            if (const int column = minorcolumns[k]; column >= 0)
                 record.minorwt[k] = in.finite(oxidevalue(in.amount(column)), column);
         if (measured >= 0) {
             record.measured = in.read(measured);
@@ -292,7 +313,7 @@ TableRecords readrecords(const Table& table, const HeaderMap& map, const TableOp
         const IronWay way = readiron(in, iron, options, record);
         record.P = condition(in, pressure, Quantity::pressure, pressureunit, options.pressure);
         record.T = condition(in, temperature, Quantity::temperature, temperatureunit, options.temperature);
-        readdeviations(in, map, record);
+        readdeviations(in, map, spreadcolumns, record);
 
         auto& kept = in.errors.empty() ? read.warnings : read.errors;
         auto& messages = in.errors.empty() ? in.warnings : in.errors;

@@ -74,6 +74,8 @@ struct TableRecords {
 // iron, the ratio's, the pressure's (in kbar) and the temperature's (a step in
 // K is one in °C); Fe2O3's is not used, iron being drawn as its total and its
 // ratio. A negative uncertainty skips the row. Ignored columns are not read.
+// A row with a fault of its own or of a cell in a column read is skipped with
+// the fault's message. Messages show the cells' texts as quotedcell does.
 TableRecords readrecords(const Table& table, const HeaderMap& map, const TableOptions& options = {});
 
 // Records still without pressure or temperature leave the records as errors.

@@ -9,14 +9,22 @@
 #include <pugixml.hpp>
 #include <vector>
 
+#include "table/cells.h"
 #include "table/tableerror.h"
+#include "textio/textprims.h"
 
 namespace {
 
 // A part this large is no spreadsheet of analyses but likely a zip bomb.
 constexpr zip_uint64_t largestpart = zip_uint64_t{1} << 30;
-// Column XFD, the last a worksheet can have.
-constexpr long lastcolumn = 16384;
+// Row 1048576, the last a worksheet can have.
+constexpr long lastrow = 1048576;
+// What the rows may hold, texts counted as if every cell held its own copy, as
+// the records made of them will: this much for any sheet, and this many times
+// the bytes of the parts read. Rows padded out to a far column, or one long
+// shared string in many cells, go beyond it.
+constexpr std::size_t heldbase = std::size_t{16} << 20;
+constexpr std::size_t heldperbyte = 32;
 
 class ZipArchive {
 public:
@@ -40,25 +48,30 @@ public:
         if (index < 0) return std::nullopt;
         zip_stat_t stat;
         if (zip_stat_index(zip_, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-            throw TableError("xlsx part " + name + " cannot be read");
-        if (stat.size > largestpart) throw TableError("xlsx part " + name + " is too large to be a worksheet's");
+            throw TableError("xlsx part " + showntext(name) + " cannot be read");
+        if (stat.size > largestpart) throw TableError("xlsx part " + showntext(name) + " is too large to be a worksheet's");
         std::string data(stat.size, '\0');
         zip_file_t* file = zip_fopen_index(zip_, index, 0);
         const bool read = file && zip_fread(file, data.data(), stat.size) == static_cast<zip_int64_t>(stat.size);
         if (file) zip_fclose(file);
-        if (!read) throw TableError("xlsx part " + name + " cannot be read (damaged archive)");
+        if (!read) throw TableError("xlsx part " + showntext(name) + " cannot be read (damaged archive)");
+        bytesread_ += data.size();
         return data;
     }
 
+    // The bytes of the parts read so far, uncompressed.
+    std::size_t bytesread() const { return bytesread_; }
+
 private:
     zip_t* zip_ = nullptr;
+    mutable std::size_t bytesread_ = 0;
 };
 
 pugi::xml_document parsexml(const std::string& data, const std::string& name) {
     pugi::xml_document doc;
     // Whitespace-only text is kept: a cell may hold just a blank.
     const auto result = doc.load_buffer(data.data(), data.size(), pugi::parse_default | pugi::parse_ws_pcdata);
-    if (!result) throw TableError("xlsx part " + name + " is no well-formed XML: " + result.description());
+    if (!result) throw TableError("xlsx part " + showntext(name) + " is no well-formed XML: " + result.description());
     return doc;
 }
 
@@ -125,52 +138,166 @@ std::string sheetpart(const ZipArchive& zip, const std::map<std::string, std::st
                 if (std::string_view(a.name()).find(':') != std::string_view::npos && localname(a.name()) == "id")
                     id = a.value();
             const auto target = targets.find(id);
-            if (target == targets.end()) throw TableError("xlsx sheet '" + sheetname + "' has no part in the workbook");
+            if (target == targets.end()) throw TableError("xlsx sheet " + quotedcell(sheetname) + " has no part in the workbook");
             return target->second;
         }
-        names += (names.empty() ? "'" : ", '") + sheetname + "'";
+        names += (names.empty() ? "" : ", ") + quotedcell(sheetname);
     }
     if (sheet.empty()) throw TableError("the xlsx workbook holds no sheet");
-    throw TableError("the xlsx workbook has no sheet '" + sheet + "'; its sheets are " + names);
+    throw TableError("the xlsx workbook has no sheet " + quotedcell(sheet) + "; its sheets are " + names);
 }
 
-std::vector<std::string> readsharedstrings(const ZipArchive& zip, const std::string& name) {
-    std::vector<std::string> strings;
+// The shared strings, each held once by the table.
+std::vector<std::string_view> readsharedstrings(const ZipArchive& zip, const std::string& name, Table& table) {
+    std::vector<std::string_view> strings;
     if (name.empty()) return strings;
     const auto data = zip.part(name);
     if (!data) return strings;
     const auto doc = parsexml(*data, name);
-    for (pugi::xml_node item : children(child(doc, "sst"), "si")) strings.push_back(itemtext(item));
+    for (pugi::xml_node item : children(child(doc, "sst"), "si")) strings.push_back(table.keep(itemtext(item)));
     return strings;
 }
 
-// Column number of a cell reference such as "C5" (3); 0 when it has no letters.
-long referencecolumn(std::string_view ref) {
-    long column = 0;
-    for (char c : ref) {
-        if (c < 'A' || c > 'Z') break;
-        column = column * 26 + (c - 'A' + 1);
-        if (column > lastcolumn) throw TableError("xlsx cell reference " + std::string(ref) + " lies beyond column XFD");
-    }
-    return column;
+// A whole number from 1 to `last` written as digits alone; 0 for anything else.
+long positive(std::string_view digits, long last) {
+    long n = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    const bool whole = !digits.empty() && digits.front() != '-' && ec == std::errc() && end == digits.data() + digits.size();
+    return whole && n >= 1 && n <= last ? n : 0;
 }
 
-std::string celltext(pugi::xml_node cell, const std::vector<std::string>& shared) {
+struct Reference {
+    long column = 0;  // from 1
+    long row = 0;
+};
+
+// A cell reference such as "C5"; nothing unless it is capital letters naming a
+// column up to XFD followed by a row number.
+std::optional<Reference> readreference(std::string_view ref) {
+    std::size_t letters = 0;
+    long column = 0;
+    while (letters < ref.size() && ref[letters] >= 'A' && ref[letters] <= 'Z' && column <= long(lastcolumn))
+        column = column * 26 + (ref[letters++] - 'A' + 1);
+    const long row = positive(ref.substr(letters), lastrow);
+    if (letters == 0 || column > long(lastcolumn) || row == 0) return std::nullopt;
+    return Reference{column, row};
+}
+
+// What a cell gives: its text, held by the table, or the reason it has none.
+struct CellText {
+    std::string_view text;
+    std::string fault;
+};
+
+CellText celltext(pugi::xml_node cell, const std::vector<std::string_view>& shared, Table& table) {
     const std::string_view type = cell.attribute("t").value();
-    if (type == "inlineStr") return itemtext(child(cell, "is"));
+    if (type == "inlineStr") return {table.keep(itemtext(child(cell, "is"))), {}};
     const pugi::xml_node v = child(cell, "v");
+    // A formula's value is what the program that saved the file calculated;
+    // files written without one cannot say what the cell shows. An empty
+    // string is a string formula's value.
+    if (child(cell, "f") && (!v || (*v.child_value() == '\0' && type != "str")))
+        return {{}, "holds a formula without its saved value: open the workbook in a spreadsheet program and save it "
+                    "there, which stores the value of every formula"};
     if (!v) return {};
-    const std::string value = v.child_value();
-    if (type == "b") return value == "1" ? "TRUE" : "FALSE";
+    const std::string_view value = v.child_value();
+    if (type == "b") return {value == "1" ? "TRUE" : "FALSE", {}};
     if (type == "s") {
         std::size_t index = 0;
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), index);
         if (ec != std::errc() || end != value.data() + value.size() || index >= shared.size())
-            throw TableError("xlsx cell " + std::string(cell.attribute("r").value()) + " refers to shared string " +
-                             value + ", which the workbook lacks");
-        return shared[index];
+            throw TableError("xlsx cell " + showntext(cell.attribute("r").value()) + " refers to shared string " +
+                             showntext(value) + ", which the workbook lacks");
+        return {shared[index], {}};
     }
-    return value;  // a number, a formula's string result, an error code or a date
+    return {table.keep(value), {}};  // a number, a formula's string result, an error code or a date
+}
+
+// Column letters as a spreadsheet shows them: 1 A, 27 AA.
+std::string columnletters(long column) {
+    std::string letters;
+    for (; column > 0; column = (column - 1) / 26) letters.insert(letters.begin(), char('A' + (column - 1) % 26));
+    return letters;
+}
+
+// Reads the <row>s into the table. A row that cannot be placed (a row number
+// that is none, or not after the one before) and cells that cannot be (a
+// malformed reference, one in another row, given twice or out of order, a
+// formula without its value) give the row faults; the rows after it are read.
+void readrows(pugi::xml_node sheetdata, const std::vector<std::string_view>& shared, std::size_t partsbytes,
+              Table& table) {
+    const std::size_t budget = heldbase + heldperbyte * partsbytes;
+    long last = 0;  // number of the last row placed
+    std::size_t held = 0;
+    for (pugi::xml_node r : children(sheetdata, "row")) {
+        TableRow row{last + 1, {}, {}};
+        // One fault of the whole row says why it is skipped; a bad row number
+        // would make every reference in it a fault too.
+        const auto fault = [&](long column, const std::string& what) {
+            const auto whole = [](const TableFault& f) { return f.column < 0; };
+            if (column >= 0 || std::none_of(row.faults.begin(), row.faults.end(), whole))
+                row.faults.push_back({column, "row " + std::to_string(row.number) + ": " + what});
+        };
+        const std::string_view given = r.attribute("r").value();
+        const std::string firstcell = showntext(child(r, "c").attribute("r").value());
+        const std::string where = firstcell.empty() ? "" : " (cell " + firstcell + ")";
+        bool numbered = true;  // a row without a number of its own takes none from the rows after it
+        if (r.attribute("r")) {
+            if (const long n = positive(given, lastrow); n == 0) {
+                numbered = false;
+                row.faults.push_back({-1, (last == 0 ? "the first row" : "the row after row " + std::to_string(last)) +
+                                              where + " is numbered " + quotedcell(given) +
+                                              ", which is no row number (1 to 1048576)"});
+            } else if (n <= last) {
+                row.faults.push_back({-1, "row " + std::to_string(n) + where + " comes after row " +
+                                              std::to_string(last) + ": rows out of order"});
+                row.number = n;
+            } else {
+                row.number = n;
+            }
+        }
+        long column = 0;
+        for (pugi::xml_node c : children(r, "c")) {
+            const pugi::xml_attribute ref = c.attribute("r");
+            if (ref) {
+                const auto at = readreference(ref.value());
+                const std::string shown = showntext(ref.value());
+                if (!at) {
+                    fault(-1, "cell reference " + quotedcell(ref.value()) + " is none (letters A to XFD, then a row number)");
+                    continue;
+                }
+                if (at->row != row.number) {
+                    fault(-1, "cell " + shown + " lies in another row");
+                    continue;
+                }
+                if (at->column <= column) {
+                    fault(-1, "cell " + shown + (at->column == column ? " is given twice" : " comes after " +
+                              columnletters(column) + std::to_string(row.number) + ": cells out of order"));
+                    continue;
+                }
+                column = at->column;
+            } else if (++column > long(lastcolumn)) {
+                fault(-1, "a cell lies beyond column XFD, the last a spreadsheet has");
+                break;
+            }
+            const CellText cell = celltext(c, shared, table);
+            if (!cell.fault.empty()) fault(column - 1, "cell " + columnletters(column) + std::to_string(row.number) + " " + cell.fault);
+            if (cell.text.empty()) continue;
+            const std::size_t width = std::max<std::size_t>(row.cells.size(), column);
+            held += (width - row.cells.size()) * sizeof(std::string_view) + cell.text.size();
+            if (held > budget)
+                throw TableError("the sheet would take more than " + std::to_string(budget >> 20) +
+                                 " MB of memory for its " + std::to_string(partsbytes >> 10) + " KB of XML (at cell " +
+                                 columnletters(column) + std::to_string(row.number) +
+                                 "): rows reach far to the right, or a long text fills many cells");
+            row.cells.resize(width);
+            row.cells[column - 1] = cell.text;
+        }
+        if (row.cells.empty() && row.faults.empty()) continue;
+        if (numbered) last = std::max(last, row.number);
+        table.width = std::max(table.width, row.cells.size());
+        table.rows.push_back(std::move(row));
+    }
 }
 
 }  // namespace
@@ -180,27 +307,11 @@ Table readxlsx(std::string_view bytes, const std::string& sheet) {
     std::string sharedname;
     const auto targets = workbookrels(zip, sharedname);
     const std::string partname = sheetpart(zip, targets, sheet);
-    const auto shared = readsharedstrings(zip, sharedname);
-    const auto data = zip.part(partname);
-    if (!data) throw TableError("xlsx sheet part " + partname + " is missing");
-    const auto doc = parsexml(*data, partname);
-
     Table table;
-    long number = 0;
-    for (pugi::xml_node r : children(child(child(doc, "worksheet"), "sheetData"), "row")) {
-        number = r.attribute("r").as_llong(number + 1);
-        TableRow row{number, {}};
-        long column = 0;
-        for (pugi::xml_node c : children(r, "c")) {
-            const long at = referencecolumn(c.attribute("r").value());
-            column = at > 0 ? at : column + 1;
-            if (column > lastcolumn) throw TableError("xlsx row " + std::to_string(number) + " runs beyond column XFD");
-            std::string text = celltext(c, shared);
-            if (text.empty()) continue;
-            if (row.cells.size() < static_cast<std::size_t>(column)) row.cells.resize(column);
-            row.cells[column - 1] = std::move(text);
-        }
-        if (!row.cells.empty()) table.rows.push_back(std::move(row));
-    }
+    const auto shared = readsharedstrings(zip, sharedname, table);
+    const auto data = zip.part(partname);
+    if (!data) throw TableError("xlsx sheet part " + showntext(partname) + " is missing");
+    const auto doc = parsexml(*data, partname);
+    readrows(child(child(doc, "worksheet"), "sheetData"), shared, zip.bytesread(), table);
     return table;
 }

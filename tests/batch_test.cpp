@@ -504,11 +504,23 @@ TEST_F(Batch, UncertaintyByDrawingEachRecord) {
         {"--mc 5 --sd-oxides -1 a.txt", "\"-1\" is no uncertainty"},
         {"--mc 5 --sd-p 10%% a.txt", "\"10%%\" is no uncertainty"},
         {"--mc 0 a.txt", "--mc"},
+        // A seed is read exactly, never saturated to the largest.
+        {"--mc 5 --seed -1 a.txt", "\"-1\" is no seed: give a whole number from 0 to 18446744073709551615"},
+        {"--mc 5 --seed 18446744073709551616 a.txt", "\"18446744073709551616\" is no seed"},
+        {"--mc 5 --seed 1e30 a.txt", "\"1e30\" is no seed"},
+        {"--mc 5 --seed +3 a.txt", "\"+3\" is no seed"},
+        {"--mc 5 --seed 0x10 a.txt", "\"0x10\" is no seed"},
+        {"--mc 5 --seed '' a.txt", "\"\" is no seed"},
     };
     for (const auto& c : refused) {
         const Outcome r = batch(c.options, in(dir));
         EXPECT_EQ(r.status, 2) << c.options;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.options << ": " << r.err;
+    }
+    for (const std::string seed : {"0", "18446744073709551615"}) {
+        const Outcome r = batch("--mc 5 --seed " + seed + " a.txt", in(dir));
+        EXPECT_EQ(r.status, 0) << seed << ": " << r.err;
+        EXPECT_NE(r.out.find("5 draws, seed " + seed + ";"), std::string::npos) << r.out;
     }
 }
 
@@ -648,10 +660,14 @@ TEST_F(Batch, SpreadsheetsRefusedAndRowsSkipped) {
         {"a sheet of a CSV file", header + "a" + row, "--sheet One", "sheet", false},
         {"a composition file to convert", "", "--to-composition", "spreadsheets only", false},
         {"a ratio beyond 1", header + "a" + row, "--fe3 1.5", "--fe3", false},
+        {"a folder", "", "", "t.csv: is a folder, not a spreadsheet", false},
+        {"a header beyond column XFD", "SiO2" + std::string(20000, ',') + "x\n", "", "beyond column 16384 (XFD)", false},
     };
     for (const auto& c : cases) {
         const bool composition = std::string(c.args) == "--to-composition";
-        const fs::path file = composition ? write("t.txt", good) : write("t.csv", c.text);
+        if (std::string(c.name) == "a folder") fs::create_directory(dir / "t.csv");
+        const fs::path file = composition ? write("t.txt", good)
+                              : fs::is_directory(dir / "t.csv") ? dir / "t.csv" : write("t.csv", c.text);
         const Outcome o = batch(std::string(c.args) + " -- " + file.filename().string(), in(dir));
         EXPECT_NE(o.status, 0) << c.name;
         EXPECT_NE(o.err.find(c.stderrpart), std::string::npos) << c.name << ": " << o.err;
@@ -664,7 +680,37 @@ TEST_F(Batch, SpreadsheetsRefusedAndRowsSkipped) {
             EXPECT_NE(report.find("\nc       1.0 kbar"), std::string::npos);
         }
         fs::remove(dir / "t_o.txt");
+        fs::remove(dir / "t.csv");
     }
+}
+
+// Every row skipped is listed and counted once, whatever its cells hold: a NUL
+// or an escape sequence is shown, not passed on, in the report's failure and
+// in --to-composition's messages alike.
+TEST_F(Batch, SkippedRowsListedWithTheirBytesShown) {
+    const std::string text = "Sample,SiO2,MgO,P_kbar,T_C\n"
+                             "a,50,7,1,1200\n"
+                             "b,x" + std::string(1, '\0') + "y,7,1,1200\n"
+                             "c,\x1b[2J,z,1,1200\n"
+                             "d,50,7,1,1200\n"
+                             "e,n.a.,7,1,1200\n";
+    write("t.csv", text);
+    const std::string listed = "t.csv: 3 rows were skipped; the report holds every other row\n"
+                               "  row 3, column 'SiO2': 'x\\x00y' is no number\n"
+                               "  row 4, column 'SiO2': '\\x1b[2J' is no number\n"
+                               "  row 4, column 'MgO': 'z' is no number\n"
+                               "  row 6, column 'SiO2': 'n.a.' is no number\n";
+    const Outcome run = batch("t.csv", in(dir));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("quorvex-batch: " + listed), std::string::npos) << run.err;
+    const Outcome converted = batch("--to-composition t.csv", in(dir));
+    EXPECT_EQ(converted.status, 1);
+    EXPECT_NE(converted.err.find("quorvex-batch: t.csv: row 3, column 'SiO2': 'x\\x00y' is no number\n"
+                                 "quorvex-batch: t.csv: row 4, column 'SiO2': '\\x1b[2J' is no number\n"),
+              std::string::npos)
+        << converted.err;
+    for (const Outcome& o : {run, converted})
+        EXPECT_EQ(o.err.find_first_of(std::string("\0\x1b", 2)), std::string::npos) << o.err;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The fuzz corpora replayed as the fuzz targets run them: every composition
 // file either gives a whole report or ends in a RunError, every typed text
-// passes the text checks. Under the sanitizer build this is where a memory or
+// passes the text checks, every spreadsheet gives records or ends in a
+// RunError with every message showable. Under the sanitizer build this is where a memory or
 // undefined-behaviour fault among them shows.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/fuzzrun.h"
+#include "fuzz/fuzztable.h"
 #include "fuzz/fuzztext.h"
 
 namespace {
@@ -39,6 +41,12 @@ TEST(FuzzCorpus, EveryTypedTextPassesTheTextChecks) {
     const auto [targets, inputs] = replay("corpus-text", fuzztext);
     EXPECT_GT(inputs, 0);
     EXPECT_GT(targets, 0) << "the seeds at least hold targets";
+}
+
+TEST(FuzzCorpus, EverySpreadsheetGivesRecordsOrARunError) {
+    const auto [read, inputs] = replay("corpus-table", fuzztable);
+    EXPECT_GT(inputs, 0);
+    EXPECT_GT(read, 0) << "the seeds at least give records";
 }
 
 }  // namespace

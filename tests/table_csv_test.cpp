@@ -1,6 +1,7 @@
 // CSV and TSV as spreadsheets export them, read into rows of cell texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +15,8 @@ using Rows = std::vector<std::pair<long, std::vector<std::string>>>;
 
 Rows rowsof(const Table& table) {
     Rows rows;
-    for (const TableRow& row : table.rows) rows.emplace_back(row.number, row.cells);
+    for (const TableRow& row : table.rows)
+        rows.emplace_back(row.number, std::vector<std::string>(row.cells.begin(), row.cells.end()));
     return rows;
 }
 
@@ -55,6 +57,9 @@ TEST(CsvTable, SplitsRowsAndCells) {
         const Table table = readcsv(c.text);
         EXPECT_EQ(rowsof(table), c.rows) << c.what;
         EXPECT_EQ(table.decimalcomma, c.decimalcomma) << c.what;
+        std::size_t widest = 0;
+        for (const auto& row : c.rows) widest = std::max(widest, row.second.size());
+        EXPECT_EQ(table.width, widest) << c.what;
     }
 }
 
@@ -64,6 +69,51 @@ TEST(CsvTable, UnclosedQuoteIsRefusedWithItsRow) {
         FAIL() << "no error";
     } catch (const TableError& e) {
         EXPECT_STREQ(e.what(), "row 3: a quoted cell is never closed");
+    }
+}
+
+// No row reaches beyond column XFD, as in a spreadsheet: a header that would is
+// refused as soon as it is met, however long the line; any other row keeps
+// its first 16,384 cells and a fault, and the rows after it are read.
+TEST(CsvTable, RowsEndAtColumnXFD) {
+    const auto cells = [](std::size_t n, const std::string& cell) {
+        std::string line;
+        for (std::size_t i = 0; i < n; ++i) line += (i ? "," : "") + cell;
+        return line;
+    };
+    const std::string beyond = "row 2 holds a cell beyond column 16384 (XFD), the last a spreadsheet has";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string refused;  // the error, when the table is refused
+        std::size_t width;
+        std::string fault;    // of row 2
+    } cases[] = {
+        {"header beyond XFD", cells(lastcolumn + 1, "a") + "\n1\n",
+         "row 1 holds a cell beyond column 16384 (XFD), the last a spreadsheet has; the header row can be no wider",
+         0, ""},
+        {"header beyond XFD after a blank line", "\n" + cells(lastcolumn + 1, "a") + std::string(1000000, ','),
+         "row 2 holds a cell beyond column 16384 (XFD), the last a spreadsheet has; the header row can be no wider",
+         0, ""},
+        {"header up to XFD", cells(lastcolumn, "a") + "\n1\n", "", lastcolumn, ""},
+        {"empty cells beyond XFD", "a" + std::string(100000, ',') + "\n1\n", "", lastcolumn, ""},
+        {"data row beyond XFD", "a\n" + cells(lastcolumn + 1, "1") + "\n2\n", "", lastcolumn, beyond},
+        {"data row beyond XFD in its last cell only", "a\n" + std::string(lastcolumn, ',') + "1\n2\n", "", lastcolumn,
+         beyond},
+    };
+    for (const auto& c : cases) {
+        try {
+            const Table table = readcsv(c.text);
+            EXPECT_EQ(c.refused, "") << c.what << ": no error";
+            EXPECT_EQ(table.width, c.width) << c.what;
+            ASSERT_GE(table.rows.size(), 2u) << c.what;
+            std::vector<std::string> faults;
+            for (const TableFault& f : table.rows[1].faults) faults.push_back(f.message);
+            EXPECT_EQ(faults, c.fault.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.fault}) << c.what;
+            EXPECT_EQ(table.rows.back().cells.size(), 1u) << c.what << ": the last row is read";
+        } catch (const TableError& e) {
+            EXPECT_EQ(e.what(), c.refused) << c.what;
+        }
     }
 }
 

@@ -189,4 +189,30 @@ TEST(Headers, Summary) {
     for (const auto& c : cases) EXPECT_EQ(mappingsummary(mapcsv(c.csv)), c.summary) << c.csv;
 }
 
+// A table as wide as a spreadsheet's widest: the header is mapped once, column
+// by column, and the data are looked at once, cell by cell; a clash or a name
+// at the far end is found as near the start. Data rows wider than the header
+// are as wide as the table, their columns ignored.
+TEST(Headers, WideTables) {
+    std::string header = "SiO2";
+    for (std::size_t i = 1; i + 1 < lastcolumn; ++i) header += ",c" + std::to_string(i);
+    const std::string row = "50" + std::string(lastcolumn - 1, ',');
+    try {
+        mapcsv(header + ",SiO2_Liq\n");
+        ADD_FAILURE() << "no error";
+    } catch (const TableError& e) {
+        EXPECT_STREQ(e.what(), ("columns 'SiO2' and 'SiO2_Liq' both give SiO2"));
+    }
+    const HeaderMap map = mapcsv(header + ",\n" + row + "basalt\n");
+    EXPECT_EQ(map.columns.size(), lastcolumn);
+    EXPECT_EQ(map.find(Quantity::name), static_cast<int>(lastcolumn) - 1);
+    EXPECT_TRUE(map.namefromtext);
+    EXPECT_EQ(map.ignored.size(), lastcolumn - 2);
+
+    const HeaderMap wider = mapcsv("Sample,SiO2\nA,50,,note\n");
+    EXPECT_EQ(wider.columns.size(), 4u);
+    EXPECT_EQ(wider.ignored, std::vector<int>{3});
+    EXPECT_NE(mappingsummary(wider).find("ignored: column 4"), std::string::npos) << mappingsummary(wider);
+}
+
 }  // namespace

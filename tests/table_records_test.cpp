@@ -249,6 +249,12 @@ TEST(TableRecords, BadCells) {
         {"#DIV/0!", 0, "row 2, column 'MnO': '#DIV/0!' is no number", true},
         {"inf", 0, "row 2, column 'MnO': 'inf' is no number", true},
         {"1e999", 0, "row 2, column 'MnO': '1e999' is no number", true},
+        // Control bytes shown, so that none reaches a terminal and a NUL cuts
+        // no message short; long cells cut.
+        {"\t-0.5", -0.5, "row 2, column 'MnO': negative value \\x09-0.5", false},
+        {std::string("n\0a", 3), 0, "row 2, column 'MnO': 'n\\x00a' is no number", true},
+        {"\x1b[2Jx", 0, "row 2, column 'MnO': '\\x1b[2Jx' is no number", true},
+        {std::string(1000, 'x'), 0, "row 2, column 'MnO': '" + std::string(256, 'x') + "...' is no number", true},
     };
     for (const auto& c : cases) {
         const TableRecords read = readtext("Sample,SiO2,MnO\nA,50,\"" + c.cell + "\"\nB,51,0.1\n");

@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "table/headers.h"
 #include "table/tableerror.h"
+#include "table/tablerecords.h"
 #include "table/tablefile.h"
 #include "table/xlsxtable.h"
 #include "testdir.h"
@@ -22,7 +24,8 @@ using Parts = std::map<std::string, std::string>;
 
 Rows rowsof(const Table& table) {
     Rows rows;
-    for (const TableRow& row : table.rows) rows.emplace_back(row.number, row.cells);
+    for (const TableRow& row : table.rows)
+        rows.emplace_back(row.number, std::vector<std::string>(row.cells.begin(), row.cells.end()));
     return rows;
 }
 
@@ -104,8 +107,8 @@ TEST(XlsxTable, CellsOfEveryKind) {
         {"formula, cached number", R"(<row r="1"><c r="A1"><f>2.9+0.6</f><v>3.5</v></c></row>)", {{1, {"3.5"}}}},
         {"formula, cached string", R"(<row r="1"><c r="A1" t="str"><f>"a"&amp;"b"</f><v>ab</v></c></row>)",
          {{1, {"ab"}}}},
-        {"formula never calculated", R"(<row r="1"><c r="A1"><f>1+1</f><v></v></c><c r="B1"><v>2</v></c></row>)",
-         {{1, {"", "2"}}}},
+        {"string formula whose value is the empty string",
+         R"(<row r="1"><c r="A1" t="str"><f>""</f><v></v></c><c r="B1"><v>2</v></c></row>)", {{1, {"", "2"}}}},
         {"cells placed by reference", R"(<row r="1"><c r="A1"><v>1</v></c><c r="C1"><v>3</v></c></row>)",
          {{1, {"1", "", "3"}}}},
         {"two-letter columns", R"(<row r="1"><c r="AB1"><v>28</v></c></row>)",
@@ -159,8 +162,6 @@ TEST(XlsxTable, WhatIsNoWorkbookIsRefused) {
     badindex["xl/worksheets/s.xml"] = sheetxml(R"(<row r="1"><c r="A1" t="s"><v>1</v></c></row>)");
     Parts badxml = workbook({{"S", "worksheets/s.xml"}});
     badxml["xl/worksheets/s.xml"] = "<worksheet><sheetData>";
-    Parts farcolumn = workbook({{"S", "worksheets/s.xml"}});
-    farcolumn["xl/worksheets/s.xml"] = sheetxml(R"(<row r="1"><c r="ZZZZ1"><v>1</v></c></row>)");
     const struct {
         const char* what;
         std::string bytes;
@@ -172,7 +173,6 @@ TEST(XlsxTable, WhatIsNoWorkbookIsRefused) {
         {"shared string beyond the table", zipped(badindex),
          "xlsx cell A1 refers to shared string 1, which the workbook lacks"},
         {"broken XML", zipped(badxml), "xlsx part xl/worksheets/s.xml is no well-formed XML: Start-end tags mismatch"},
-        {"column beyond XFD", zipped(farcolumn), "xlsx cell reference ZZZZ1 lies beyond column XFD"},
     };
     for (const auto& c : cases) {
         try {
@@ -181,6 +181,160 @@ TEST(XlsxTable, WhatIsNoWorkbookIsRefused) {
         } catch (const TableError& e) {
             EXPECT_EQ(e.what(), c.message) << c.what;
         }
+    }
+}
+
+// Rows and cells that cannot be placed, or a cell whose text the file does not
+// hold: the row gets a fault naming the cell, and every later row is read.
+TEST(XlsxTable, RowsAndCellsThatCannotBeReadAreFaults) {
+    using Faults = std::vector<std::pair<long, std::string>>;  // row number, and column (-1: the row) with message
+    const std::string before = R"(<row r="1"><c r="A1"><v>1</v></c></row>)";
+    const std::string after = R"(<row r="5"><c r="A5"><v>5</v></c></row>)";
+    const std::string next = R"(<row r="2"><c r="A2"><v>2</v></c></row>)";
+    const std::string formula =
+        "holds a formula without its saved value: open the workbook in a spreadsheet program and save it there, "
+        "which stores the value of every formula";
+    const struct {
+        const char* what;
+        std::string row;  // between row 1 and row 5
+        long number;      // the row's number, as the messages give it
+        long column;      // of the fault
+        std::string message;
+    } cases[] = {
+        {"negative row number", R"(<row r="-3"><c r="A-3"><v>2</v></c></row>)", 2, -1,
+         "the row after row 1 (cell A-3) is numbered '-3', which is no row number (1 to 1048576)"},
+        {"negative row number, the next row numbered 2", R"(<row r="-3"><c r="A-3"><v>2</v></c></row>)" + next, 2, -1,
+         "the row after row 1 (cell A-3) is numbered '-3', which is no row number (1 to 1048576)"},
+        {"row number 0", R"(<row r="0"><c r="A0"><v>2</v></c></row>)", 2, -1,
+         "the row after row 1 (cell A0) is numbered '0', which is no row number (1 to 1048576)"},
+        {"row number beyond the last row", R"(<row r="1048577"><c><v>2</v></c></row>)", 2, -1,
+         "the row after row 1 is numbered '1048577', which is no row number (1 to 1048576)"},
+        {"row number with letters", R"(<row r="3x"><c><v>2</v></c></row>)", 2, -1,
+         "the row after row 1 is numbered '3x', which is no row number (1 to 1048576)"},
+        {"row number with a control byte", "<row r=\"&#27;[2J\"><c><v>2</v></c></row>", 2, -1,
+         "the row after row 1 is numbered '\\x1b[2J', which is no row number (1 to 1048576)"},
+        {"row out of order", R"(<row r="1"><c r="B1"><v>2</v></c></row>)", 1, -1,
+         "row 1 (cell B1) comes after row 1: rows out of order"},
+        {"cell given twice", R"(<row r="3"><c r="B3"><v>2</v></c><c r="B3"><v>3</v></c></row>)", 3, -1,
+         "row 3: cell B3 is given twice"},
+        {"cells out of order", R"(<row r="3"><c r="C3"><v>2</v></c><c r="B3"><v>3</v></c></row>)", 3, -1,
+         "row 3: cell B3 comes after C3: cells out of order"},
+        {"cell in another row", R"(<row r="3"><c r="B4"><v>2</v></c></row>)", 3, -1, "row 3: cell B4 lies in another row"},
+        {"lower-case reference", R"(<row r="3"><c r="b3"><v>2</v></c></row>)", 3, -1,
+         "row 3: cell reference 'b3' is none (letters A to XFD, then a row number)"},
+        {"reference without a row", R"(<row r="3"><c r="B"><v>2</v></c></row>)", 3, -1,
+         "row 3: cell reference 'B' is none (letters A to XFD, then a row number)"},
+        {"reference beyond XFD", R"(<row r="3"><c r="XFE3"><v>2</v></c></row>)", 3, -1,
+         "row 3: cell reference 'XFE3' is none (letters A to XFD, then a row number)"},
+        {"cells without reference past XFD", R"(<row r="3"><c r="XFD3"><v>2</v></c><c><v>3</v></c></row>)", 3, -1,
+         "row 3: a cell lies beyond column XFD, the last a spreadsheet has"},
+        {"formula without value", R"(<row r="3"><c r="A3"><v>1</v></c><c r="B3"><f>40+10.2</f></c></row>)", 3, 1,
+         "row 3: cell B3 " + formula},
+        {"formula with an empty value", R"(<row r="3"><c r="C3"><f>1+1</f><v></v></c></row>)", 3, 2,
+         "row 3: cell C3 " + formula},
+    };
+    for (const auto& c : cases) {
+        const Table table = readsheet(before + c.row + after);
+        const bool withnext = c.row.ends_with(next);
+        ASSERT_EQ(table.rows.size(), withnext ? 4u : 3u) << c.what;
+        if (withnext) {
+            EXPECT_EQ(table.rows[2].number, 2) << c.what << ": the next row keeps its number";
+            EXPECT_TRUE(table.rows[2].faults.empty()) << c.what;
+        }
+        EXPECT_EQ(table.rows[0].number, 1) << c.what;
+        EXPECT_TRUE(table.rows[0].faults.empty()) << c.what;
+        const TableRow& row = table.rows[1];
+        EXPECT_EQ(row.number, c.number) << c.what;
+        Faults faults;
+        for (const TableFault& f : row.faults) faults.emplace_back(f.column, f.message);
+        EXPECT_EQ(faults, (Faults{{c.column, c.message}})) << c.what;
+        EXPECT_EQ(table.rows.back().number, 5) << c.what << ": the rows after it are read";
+        EXPECT_TRUE(table.rows.back().faults.empty()) << c.what;
+    }
+}
+
+// A row with a fault is skipped with its message, unless the fault is only of
+// a cell in a column that is not read; a header with one is refused.
+TEST(XlsxTable, FaultsSkipTheirRowsAmongTheRecords) {
+    const std::string header =
+        R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Sample</t></is></c><c r="B1" t="inlineStr"><is><t>SiO2</t></is></c>)"
+        R"(<c r="C1" t="inlineStr"><is><t>Total</t></is></c></row>)";
+    const auto row = [](const std::string& n, const std::string& cells) {
+        return "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>s" + n + "</t></is></c>" + cells + "</row>";
+    };
+    const Table table = readsheet(header + row("2", R"(<c r="B2"><f>40+10.2</f></c>)") +
+                                  row("3", R"(<c r="B3"><v>50</v></c><c r="C3"><f>SUM(B3)</f></c>)") +
+                                  row("4", R"(<c r="B4"><v>50</v></c><c r="B4"><v>51</v></c>)") +
+                                  R"(<row r="-3"><c r="B-3"><v>50</v></c></row>)" + row("6", R"(<c r="B6"><v>52</v></c>)"));
+    const TableRecords read = readrecords(table, mapheaders(table), {5.0, 1200.0, std::nullopt});
+    std::vector<std::pair<long, std::string>> records, errors;
+    for (const TableRecord& r : read.records) records.emplace_back(r.row, r.title);
+    for (const RowMessage& e : read.errors) errors.emplace_back(e.row, e.text);
+    EXPECT_EQ(records, (std::vector<std::pair<long, std::string>>{{3, "s3"}, {6, "s6"}}));
+    EXPECT_EQ(errors, (std::vector<std::pair<long, std::string>>{
+                          {2, "row 2: cell B2 holds a formula without its saved value: open the workbook in a "
+                              "spreadsheet program and save it there, which stores the value of every formula"},
+                          {4, "row 4: cell B4 is given twice"},
+                          {5, "the row after row 4 (cell B-3) is numbered '-3', which is no row number (1 to 1048576)"}}));
+
+    const Table unsaved = readsheet(R"(<row r="1"><c r="A1" t="str"><f>"SiO"&amp;"2"</f></c></row>)");
+    try {
+        mapheaders(unsaved);
+        FAIL() << "no error";
+    } catch (const TableError& e) {
+        EXPECT_EQ(std::string(e.what()).substr(0, 60), "row 1: cell A1 holds a formula without its saved value: open");
+    }
+}
+
+// Rows padded out to far columns, or one long shared string in many cells,
+// would take memory out of all proportion to the file: refused once they pass
+// the allowance, before taking it. A shared string is held once however many
+// cells give it.
+TEST(XlsxTable, MemoryBombsRefusedAndSharedStringsHeldOnce) {
+    std::string far, shared;
+    for (int r = 1; r <= 2000; ++r) {
+        const std::string n = std::to_string(r);
+        far += "<row r=\"" + n + "\"><c r=\"XFD" + n + "\"><v>1</v></c></row>";
+        shared += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"s\"><v>0</v></c></row>";
+    }
+    const std::string megabyte(1 << 20, 'x');
+    const struct {
+        const char* what;
+        std::string sheetdata, strings;
+        std::string message;
+    } cases[] = {
+        {"2,000 rows reaching column XFD", far, "",
+         "the sheet would take more than 18 MB of memory for its 90 KB of XML (at cell XFD76): rows reach far to the "
+         "right, or a long text fills many cells"},
+        {"a 1 MB shared string in 2,000 cells", shared, "<si><t>" + megabyte + "</t></si>",
+         "the sheet would take more than 51 MB of memory for its 1122 KB of XML (at cell A52): rows reach far to the "
+         "right, or a long text fills many cells"},
+    };
+    for (const auto& c : cases) {
+        try {
+            readsheet(c.sheetdata, c.strings);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const TableError& e) {
+            EXPECT_EQ(e.what(), c.message) << c.what;
+        }
+    }
+
+    const Table table = readsheet(shared, "<si><t>" + std::string(1000, 'y') + "</t></si>");
+    ASSERT_EQ(table.rows.size(), 2000u);
+    EXPECT_EQ(table.rows.front().cells[0], std::string(1000, 'y'));
+    for (const TableRow& row : table.rows) EXPECT_EQ(row.cells[0].data(), table.rows.front().cells[0].data());
+}
+
+// Sheet names come from the file: they reach a message with their control
+// bytes shown, as titles reach the terminal; so does the name asked for.
+TEST(XlsxTable, SheetNamesShownWithoutControlBytes) {
+    Parts parts = workbook({{"a&#10;b&#27;[2J", "worksheets/a.xml"}, {"c", "worksheets/missing.xml"}});
+    parts["xl/worksheets/a.xml"] = sheetxml(R"(<row r="1"><c r="A1"><v>2</v></c></row>)");
+    try {
+        readxlsx(zipped(parts), "nope\x07");
+        FAIL() << "no error";
+    } catch (const TableError& e) {
+        EXPECT_STREQ(e.what(), "the xlsx workbook has no sheet 'nope\\x07'; its sheets are 'a\\x0ab\\x1b[2J', 'c'");
     }
 }
 
@@ -212,6 +366,15 @@ TEST(TableFile, ByExtension) {
     EXPECT_FALSE(istablefile("csv"));
     EXPECT_THROW(readtablefile(QUORVEX_SOURCE_DIR "/tests/fixtures/tables/feot_ratio.csv", "Sheet1"), TableError);
     EXPECT_THROW(readtablefile(QUORVEX_SOURCE_DIR "/tests/fixtures/tables/none.csv"), FileError);
+    // A folder is said to be one, rather than failing on its first read.
+    const std::filesystem::path folder = owntestdir() / "x.csv";
+    std::filesystem::create_directories(folder);
+    try {
+        readtablefile(folder.string());
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.what(), folder.string() + ": is a folder, not a spreadsheet");
+    }
 }
 
 }  // namespace

@@ -155,6 +155,12 @@ std::string visiblebytes(const std::string& text) {
     return shown;
 }
 
+std::string showntext(std::string_view text) {
+    FieldText kept;
+    for (std::size_t i = 0; i <= FieldText::keptlength && i < text.size(); ++i) kept.add(text[i]);
+    return visiblebytes(kept.text());
+}
+
 void errorexit(const std::string& routine, const std::string& message, int field) {
     throw FieldError(routine, message, field);
 }

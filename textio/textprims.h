@@ -4,6 +4,7 @@
 // byte for byte.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "textio/linereader.h"
 #include "common/onebased.h"
@@ -73,6 +74,10 @@ void readreals(LineReader& in, realvec& values, int& count);
 // Text quoted in a message with its control bytes as \xHH: a NUL would end the
 // message's C string early, and others would act on a terminal.
 std::string visiblebytes(const std::string& text);
+
+// A text of any length as a message or a terminal shows it: its first bytes as
+// FieldText keeps them, through visiblebytes.
+std::string showntext(std::string_view text);
 
 // A fatal input error in field `field` of a line: raises a FieldError carrying
 // the routine, the message and the field's place.

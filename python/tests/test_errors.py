@@ -39,7 +39,8 @@ def test_input_that_does_not_fit_raises_the_batch_commands_message(content, runb
 def test_files_that_cannot_be_read_or_written_raise_oserror(runbatch, tmp_path):
     missing = tmp_path / "missing.txt"
     (tmp_path / "folder.txt").mkdir()
-    for path in (missing, tmp_path / "folder.txt"):
+    (tmp_path / "folder.csv").mkdir()
+    for path in (missing, tmp_path / "folder.txt", tmp_path / "missing.xlsx", tmp_path / "folder.csv"):
         done, _ = runbatch(path)
         with pytest.raises(OSError) as raised:
             quorvex.read(path)
@@ -52,6 +53,23 @@ def test_files_that_cannot_be_read_or_written_raise_oserror(runbatch, tmp_path):
     with pytest.raises(OSError) as raised:
         quorvex.report(quorvex.read(tmp_path / "good.txt"), tmp_path / "good_o.txt")
     assert str(raised.value) == batchmessage(done)
+
+
+def test_rows_skipped_are_all_listed_with_their_bytes_shown(runbatch, tmp_path):
+    path = tmp_path / "rows.csv"
+    path.write_bytes(b"Sample,SiO2,MgO,P_kbar,T_C\na,50,7,1,1200\nb,x\0y,7,1,1200\n"
+                     b"c,\x1b[2J,z,1,1200\nd,n.a.,7,1,1200\n")
+    done, _ = runbatch(path)
+    assert done.returncode == 1
+    with pytest.raises(ValueError) as raised:
+        quorvex.read(path)
+    assert str(raised.value) == batchmessage(done)
+    assert str(raised.value).endswith(
+        "rows.csv: 3 rows were skipped; the report holds every other row\n"
+        "  row 3, column 'SiO2': 'x\\x00y' is no number\n"
+        "  row 4, column 'SiO2': '\\x1b[2J' is no number\n"
+        "  row 4, column 'MgO': 'z' is no number\n"
+        "  row 5, column 'SiO2': 'n.a.' is no number")
 
 
 def test_a_target_that_reads_as_none_raises_the_batch_commands_message(runbatch):
