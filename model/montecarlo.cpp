@@ -129,6 +129,21 @@ Spread spreadof(double nominal, std::vector<double> values) {
     return s;
 }
 
+DrawOutcome drawoutcome(const Melt& melt, const MonteCarlo& settings, long draw, const Target* target,
+                        double nominalroot) {
+    DrawOutcome o{drawmelt(melt, settings, melt.origin.record, draw), {}, std::numeric_limits<double>::quiet_NaN()};
+    o.result = evaluate(o.draw.melt, o.draw.ratio);
+    if (!target) return o;
+    const TargetSolution found = solvetarget(o.draw.melt, *target);
+    if (found.roots.empty()) return o;
+    // Of several roots, the one on the nominal root's branch.
+    const Result* nearest = &found.roots.front();
+    for (const Result& root : found.roots)
+        if (std::abs(root.ratio - nominalroot) < std::abs(nearest->ratio - nominalroot)) nearest = &root;
+    o.targetratio = nearest->ratio;
+    return o;
+}
+
 Spreads montecarlo(const Melt& melt, const Result& nominal, const MonteCarlo& settings, const Target* target,
                    const TargetSolution* solution) {
     const std::size_t n = static_cast<std::size_t>(std::max(0L, settings.draws));
@@ -139,22 +154,14 @@ Spreads montecarlo(const Melt& melt, const Result& nominal, const MonteCarlo& se
     // Draws on every thread of the arena the caller runs in; each writes its own slots.
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 8), [&](const tbb::blocked_range<std::size_t>& range) {
         for (std::size_t k = range.begin(); k != range.end(); ++k) {
-            const Draw d = drawmelt(melt, settings, melt.origin.record, static_cast<long>(k));
-            clipped[k] = d.clipped;
-            const Result r = evaluate(d.melt, d.ratio);
-            logfo2[k] = r.logfo2;
-            qfm[k] = r.delqfm;
-            nno[k] = r.delnno;
-            cco[k] = r.delcco;
-            ovalue[k] = static_cast<double>(r.ovalue);
-            if (!target) continue;
-            const TargetSolution found = solvetarget(d.melt, *target);
-            if (found.roots.empty()) continue;
-            // Of several roots, the one on the nominal root's branch.
-            const Result* nearest = &found.roots.front();
-            for (const Result& root : found.roots)
-                if (std::abs(root.ratio - nominalroot) < std::abs(nearest->ratio - nominalroot)) nearest = &root;
-            ratio[k] = nearest->ratio;
+            const DrawOutcome o = drawoutcome(melt, settings, static_cast<long>(k), target, nominalroot);
+            clipped[k] = o.draw.clipped;
+            logfo2[k] = o.result.logfo2;
+            qfm[k] = o.result.delqfm;
+            nno[k] = o.result.delnno;
+            cco[k] = o.result.delcco;
+            ovalue[k] = static_cast<double>(o.result.ovalue);
+            ratio[k] = o.targetratio;
         }
     });
     Spreads s;

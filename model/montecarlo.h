@@ -48,6 +48,17 @@ struct Draw {
 };
 Draw drawmelt(const Melt& melt, const MonteCarlo& settings, long record, long draw);
 
+// Draw `draw` of the melt (its record number in its origin) with the model's
+// result at it and, with a target, the ratio of the draw's root nearest
+// `nominalroot` (the first when that is NaN; NaN for a draw without a root).
+struct DrawOutcome {
+    Draw draw;
+    Result result;
+    double targetratio;
+};
+DrawOutcome drawoutcome(const Melt& melt, const MonteCarlo& settings, long draw, const Target* target,
+                        double nominalroot);
+
 // The spreads of a record, `nominal` being its results without noise. With a
 // target, each draw's root nearest the nominal one (the first when the melt
 // has none) counts; a draw without a root counts for none.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "meltcolumns.h"
+#include "model/iron.h"
 #include "run/inputfile.h"
 #include "run/recordreader.h"
 #include "run/tablesource.h"
@@ -11,7 +12,7 @@
 
 namespace py = pybind11;
 
-py::dict readmelts(const std::string& path) {
+py::dict readmelts(const std::string& path, const TableSettings& settings) {
     std::vector<RecordValues> records;
     std::vector<quorvex::Melt> melts;
     std::vector<InputWarning> warnings;
@@ -22,7 +23,7 @@ py::dict readmelts(const std::string& path) {
         std::unique_ptr<MeltSource> source;
         TableSource* table = nullptr;
         if (istablefile(path)) {
-            source = std::make_unique<TableSource>(path, TableSettings{}, warn);
+            source = std::make_unique<TableSource>(path, settings, warn);
             table = static_cast<TableSource*>(source.get());
         } else {
             in = openinput(path);
@@ -52,7 +53,8 @@ py::dict readmelts(const std::string& path) {
         for (int k = 0; k < quorvex::minoroxidecount; ++k) m(i, k) = r.minorwt[k];
         measured.mutable_at(i) = melts[i].measuredlogfo2;
         own.mutable_at(i) = melts[i].ownratio;
-        feot.mutable_at(i) = melts[i].feotot;
+        // As entered, beside the oxides as entered; the melt's own is normalised.
+        feot.mutable_at(i) = static_cast<double>(r.wt[Fe2O3] / fe2o3perfeo + r.wt[FeO]);
     }
     py::list warninglist;
     for (const InputWarning& w : warnings)
