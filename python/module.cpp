@@ -3,6 +3,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include "deviationcolumns.h"
 #include "model/evaluate.h"
 #include "model/oxides.h"
 #include "readmelts.h"
@@ -49,6 +50,8 @@ PYBIND11_MODULE(_core, m) {
     py::list minoroxides;
     for (const char* name : quorvex::minoroxidenames) minoroxides.append(name);
     m.attr("minoroxides") = minoroxides;
+    const auto deviations = deviationnames();
+    m.attr("deviationcolumns") = std::vector<std::string>(deviations.begin(), deviations.end());
     m.attr("tableratios") = std::vector<double>(std::begin(quorvex::tableratios), std::end(quorvex::tableratios));
 
     m.def(
@@ -69,7 +72,7 @@ PYBIND11_MODULE(_core, m) {
     m.def(
         "montecarlo",
         [](const py::list& titles, const Numbers& P, const Numbers& celsius, const Numbers& wt, const Numbers& minor,
-           const Numbers& measured, long first, long draws, std::uint64_t seed, const std::string& oxides,
+           const Numbers& measured, const Numbers& sd, const Numbers& rsd, long first, long draws, std::uint64_t seed, const std::string& oxides,
            const std::string& fe3, const std::string& pressure, const std::string& temperature,
            const std::optional<std::string>& target, bool withdraws, int jobs) {
             quorvex::MonteCarlo settings;
@@ -79,10 +82,10 @@ PYBIND11_MODULE(_core, m) {
             settings.fe3 = deviation(fe3, "sd_fe3");
             settings.P = deviation(pressure, "sd_p");
             settings.T = deviation(temperature, "sd_t");
-            return spreadresults(titles, P, celsius, wt, minor, measured, first, settings, target, withdraws, jobs);
+            return spreadresults(titles, P, celsius, wt, minor, measured, sd, rsd, first, settings, target, withdraws, jobs);
         },
         py::arg("titles"), py::arg("P"), py::arg("celsius"), py::arg("wt"), py::arg("minor"), py::arg("measured"),
-        py::arg("first"), py::arg("draws"), py::arg("seed"), py::arg("oxides"), py::arg("fe3"), py::arg("pressure"),
+        py::arg("sd"), py::arg("rsd"), py::arg("first"), py::arg("draws"), py::arg("seed"), py::arg("oxides"), py::arg("fe3"), py::arg("pressure"),
         py::arg("temperature"), py::arg("target"), py::arg("withdraws"), py::arg("jobs"));
     m.def("report", &writereport, py::arg("titles"), py::arg("P"), py::arg("celsius"), py::arg("wt"), py::arg("minor"), py::arg("measured"),
           py::arg("path"), py::arg("jobs"));

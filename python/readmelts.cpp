@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "deviationcolumns.h"
 #include "meltcolumns.h"
 #include "model/iron.h"
 #include "run/inputfile.h"
@@ -43,6 +44,8 @@ py::dict readmelts(const std::string& path, const TableSettings& settings) {
     Numbers minor({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(quorvex::minoroxidecount)});
     auto m = minor.mutable_unchecked<2>();
     Numbers wt({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(oxidecount)});
+    Numbers sd({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(deviationcount)});
+    Numbers rsd({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(deviationcount)});
     auto w = wt.mutable_unchecked<2>();
     for (std::size_t i = 0; i < n; ++i) {
         const RecordValues& r = records[i];
@@ -52,6 +55,7 @@ py::dict readmelts(const std::string& path, const TableSettings& settings) {
         for (int k = 1; k <= oxidecount; ++k) w(i, k - 1) = r.wt[k];
         for (int k = 0; k < quorvex::minoroxidecount; ++k) m(i, k) = r.minorwt[k];
         measured.mutable_at(i) = melts[i].measuredlogfo2;
+        deviationrows(r.deviations, sd.mutable_data(i, 0), rsd.mutable_data(i, 0));
         own.mutable_at(i) = melts[i].ownratio;
         // As entered, beside the oxides as entered; the melt's own is normalised.
         feot.mutable_at(i) = static_cast<double>(r.wt[Fe2O3] / fe2o3perfeo + r.wt[FeO]);
@@ -69,6 +73,8 @@ py::dict readmelts(const std::string& path, const TableSettings& settings) {
     frame["logfO2_measured"] = measured;
     frame["Fe3_FeTot"] = own;
     frame["FeOT_wtpct"] = feot;
+    frame["sd"] = sd;
+    frame["rsd"] = rsd;
     frame["warnings"] = warninglist;
     return frame;
 }

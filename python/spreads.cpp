@@ -1,8 +1,10 @@
 #include "spreads.h"
 
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
+#include "deviationcolumns.h"
 #include "model/diagnostics.h"
 #include "parallel.h"
 #include "run/targettext.h"
@@ -43,7 +45,8 @@ std::vector<std::string> spreadheaders() {
 }  // namespace
 
 py::dict spreadresults(const py::list& titles, const Numbers& P, const Numbers& celsius, const Numbers& wt,
-                       const Numbers& minor, const Numbers& measured, long first,
+                       const Numbers& minor, const Numbers& measured, const Numbers& sd, const Numbers& rsd,
+                       long first,
                        const quorvex::MonteCarlo& settings, const std::optional<std::string>& targettext,
                        bool withdraws, int jobs) {
     std::optional<quorvex::Target> target;
@@ -52,7 +55,13 @@ py::dict spreadresults(const py::list& titles, const Numbers& P, const Numbers& 
         if (!target) throw py::value_error(notatarget(*targettext));
     }
     std::vector<quorvex::Melt> melts = meltsfrom(titles, P, celsius, wt, minor, measured);
-    for (std::size_t i = 0; i < melts.size(); ++i) melts[i].origin.record = first + static_cast<long>(i);
+    if (sd.ndim() != 2 || rsd.ndim() != 2 || sd.shape(0) != static_cast<py::ssize_t>(melts.size()) ||
+        sd.shape(1) != deviationcount || rsd.shape(0) != sd.shape(0) || rsd.shape(1) != deviationcount)
+        throw std::invalid_argument("the uncertainties are two arrays of a row per melt");
+    for (std::size_t i = 0; i < melts.size(); ++i) {
+        melts[i].origin.record = first + static_cast<long>(i);
+        melts[i].deviations = deviationsof(sd.data(i, 0), rsd.data(i, 0));
+    }
 
     const std::size_t n = melts.size(), draws = static_cast<std::size_t>(std::max(0L, settings.draws));
     const Table table(spreadheaders(), n);

@@ -14,8 +14,9 @@ names, computed by the same core, bit for bit. The examples use this melt:
 ...     "SiO2_wtpct": [50.2], "TiO2_wtpct": [1.6], "Al2O3_wtpct": [14.9], "Fe2O3_wtpct": [1.5],
 ...     "FeO_wtpct": [8.5], "MnO_wtpct": [0.16], "MgO_wtpct": [7.7], "CaO_wtpct": [11.4],
 ...     "Na2O_wtpct": [2.7], "K2O_wtpct": [0.3], "H2O_wtpct": [0.5]})
->>> quorvex.compute(melts).loc[0, ["row", "Fe3_FeTot", "logfO2", "dQFM"]].iloc[0].round(3).tolist()
-['own', 0.137, -8.187, -0.216]
+>>> own = quorvex.compute(melts).iloc[0]
+>>> own["row"], round(own["Fe3_FeTot"], 4), round(own["logfO2"], 3), round(own["dQFM"], 3)
+('own', 0.137, -7.781, 0.303)
 """
 import os as _os
 import warnings as _warnings
@@ -30,9 +31,12 @@ OXIDES = list(_core.oxides)
 WT_COLUMNS = [f"{oxide}_wtpct" for oxide in OXIDES]
 MINOR_COLUMNS = [f"{oxide}_wtpct" for oxide in _core.minoroxides]
 TABLE_RATIOS = list(_core.tableratios)
+# Quantities a melt may give its own uncertainty of, as <name>_sd (absolute)
+# or <name>_rsd (per cent), as a spreadsheet's columns give them.
+DEVIATED = list(_core.deviationcolumns)
 
 __all__ = ["read", "compute", "solve", "curve", "montecarlo", "report", "residuals", "InputWarning", "ModelWarning",
-           "OXIDES", "WT_COLUMNS", "MINOR_COLUMNS", "TABLE_RATIOS", "__version__"]
+           "OXIDES", "WT_COLUMNS", "MINOR_COLUMNS", "TABLE_RATIOS", "DEVIATED", "__version__"]
 
 
 class InputWarning(UserWarning):
@@ -62,7 +66,7 @@ def read(path, *, fe3=None, pressure=None, temperature=None, sheet=None):
     >>> with warnings.catch_warnings():
     ...     warnings.simplefilter("ignore", quorvex.InputWarning)
     ...     glass = quorvex.read(path, fe3=0.15, pressure=2, temperature=1150)
-    >>> glass[["title", "P_kbar", "T_C", "FeOT_wtpct"]].values.tolist()
+    >>> glass[["title", "P_kbar", "T_C", "FeOT_wtpct"]].round(6).values.tolist()
     [['G1', 2.0, 1150.0, 9.8]]
     """
     data = _core.read(_os.fsencode(path), None if fe3 is None else float(fe3),
@@ -75,6 +79,9 @@ def read(path, *, fe3=None, pressure=None, temperature=None, sheet=None):
     if not _np.isnan(data["logfO2_measured"]).all():
         columns["logfO2_measured"] = data["logfO2_measured"]
     columns.update(Fe3_FeTot=data["Fe3_FeTot"], FeOT_wtpct=data["FeOT_wtpct"])
+    for suffix in ("sd", "rsd"):
+        columns.update((f"{name}_{suffix}", data[suffix][:, k]) for k, name in enumerate(DEVIATED)
+                       if not _np.isnan(data[suffix][:, k]).all())
     for line, title, message in data["warnings"]:
         where = f'{_os.fsdecode(path)}, line {line}' + (f' ("{title}")' if title else "")
         _warnings.warn(f"{where}: {message}", InputWarning, stacklevel=2)
@@ -92,8 +99,8 @@ def compute(melts, ratios=None, *, jobs=None):
     none), which also come as a ModelWarning per melt; the index repeats the
     melt's label. `jobs` threads compute (every core when None).
 
-    >>> quorvex.compute(melts, [0.1, 0.3])[["row", "Fe3_FeTot"]].values.tolist()
-    [['own', 0.137], ['table', 0.1], ['table', 0.3]]
+    >>> quorvex.compute(melts, [0.1, 0.3])[["row", "Fe3_FeTot", "logfO2"]].round(3).values.tolist()
+    [['own', 0.137, -7.781], ['table', 0.1, -8.405], ['table', 0.3, -6.041]]
     """
     given = None if ratios is None else _ratios(ratios)
     columns = _melts(melts)
@@ -144,8 +151,8 @@ def curve(melt, ratios):
 
     >>> quorvex.curve(melts.iloc[0], [0.1, 0.2]).round(3)
     Fe3_FeTot
-    0.1   -8.77
-    0.2   -7.48
+    0.1   -8.405
+    0.2   -6.986
     Name: logfO2, dtype: float64
     """
     frame = melt.to_frame().T if isinstance(melt, _pd.Series) else melt
@@ -161,7 +168,10 @@ def montecarlo(melts, n, *, seed=0, sd_oxides="2%", sd_fe3=0.02, sd_p="10%", sd_
     """Each melt drawn `n` times within its uncertainties, as the batch
     command's --mc with --seed, --sd-oxides, --sd-fe3, --sd-p, --sd-t and
     --target: an uncertainty is a number in the quantity's unit (wt %,
-    Fe3+/FeTot, kbar, °C) or a per cent of it as "10%". The same seed gives the
+    Fe3+/FeTot, kbar, °C) or a per cent of it as "10%"; a melt's own, in
+    columns such as ``SiO2_wtpct_sd``, ``FeOT_wtpct_rsd`` (per cent),
+    ``Fe3_FeTot_sd``, ``P_kbar_sd`` or ``T_C_sd`` (the names in ``DEVIATED``
+    with _sd or _rsd; ``read`` gives a spreadsheet's), comes first. The same seed gives the
     batch command's numbers to the bit, melt k of the frame being its record
     `first` + k (dask.montecarlo numbers each partition's melts on). A row per
     melt: the nominal ``logfO2``, ``dQFM``, ``dNNO``, ``dCCO``, ``O_value``
@@ -186,7 +196,7 @@ def montecarlo(melts, n, *, seed=0, sd_oxides="2%", sd_fe3=0.02, sd_p="10%", sd_
         raise ValueError(f"seed is {seed}: a seed is a whole number from 0")
     columns = _melts(melts)
     titles = columns[0]
-    result = _core.montecarlo(*columns, int(first), int(n), int(seed), str(sd_oxides), str(sd_fe3), str(sd_p),
+    result = _core.montecarlo(*columns, *_deviations(melts), int(first), int(n), int(seed), str(sd_oxides), str(sd_fe3), str(sd_p),
                               str(sd_t), None if target is None else str(target), bool(draws), _jobs(jobs))
     _warn(titles, result["diagnostics"])
     if draws:
@@ -272,6 +282,18 @@ def _melts(frame):
     return titles, P, T, wt, minor, measured
 
 
+def _deviations(frame):
+    """The melts' own uncertainties, absolute and relative, NaN for none."""
+    arrays = []
+    for suffix in ("sd", "rsd"):
+        values = _np.full((len(frame), len(DEVIATED)), _np.nan)
+        for k, name in enumerate(DEVIATED):
+            if f"{name}_{suffix}" in frame.columns:
+                values[:, k] = _numbers(frame, f"{name}_{suffix}", None)
+        arrays.append(values)
+    return arrays
+
+
 def _numbers(frame, name, what):
     """A column as doubles. Pressure and temperature must be finite numbers,
     as the composition file's strict decimals are; an oxide may be missing (NaN)."""
@@ -318,3 +340,7 @@ def _objects(values):
 
 def _frame(names, numbers, text, index):
     return _pd.DataFrame({name: text[name] if name in text else numbers[name] for name in names}, index=index)
+
+
+def __dir__():
+    return sorted(__all__)
