@@ -43,6 +43,7 @@ std::map<std::string, ExportColumn> knowncolumns() {
         add(oxide + "_molpct", {{}, [i](const Melt&, const Result& r) { return r.molpct[i]; }, false,
                                 i == FeO || i == Fe2O3});
     }
+    add("FeOT_wtpct", {{}, [](const Melt& m, const Result&) { return m.feotot; }, true});
     for (int k = 0; k < quorvex::minoroxidecount; ++k)
         add(std::string(quorvex::minoroxidenames[k]) + "_wtpct",
             {{}, [k](const Melt& m, const Result&) { return m.minorwt[k]; }, true});

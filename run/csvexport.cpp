@@ -72,6 +72,7 @@ CsvExport::CsvExport(std::ostream& out, bool spreads) : out_(out), withspreads_(
     // use them too, and the spreadsheet reader takes the export back as input.
     out_ << "title,row,target,P_kbar,T_C,Fe3_FeTot,logfO2,dQFM,dNNO,dCCO,O_value";
     for (int i = 1; i <= oxidecount; ++i) out_ << ',' << oxidetable[i].name << "_wtpct";
+    out_ << ",FeOT_wtpct";
     for (const char* name : quorvex::minoroxidenames) out_ << ',' << name << "_wtpct";
     for (int i = 1; i <= oxidecount; ++i) out_ << ',' << oxidetable[i].name << "_molpct";
     for (const quorvex::BufferInfo& b : quorvex::buffers()) out_ << ",d" << quorvex::bufferlabel(b.buffer);
@@ -110,9 +111,11 @@ void CsvExport::row(const std::string& title, Row kind, const quorvex::Target* t
                      static_cast<double>(r.ovalue)})
         out_ << ',' << shortest(v);
     // The melt as the model takes it (normalised to 100), its iron split at
-    // the row's ratio: read back, each row is the melt at that ratio.
+    // the row's ratio, and its total iron, which the reader divides at the
+    // row's ratio when it takes the export back.
     for (int i = 1; i <= oxidecount; ++i)
         out_ << ',' << shortest(i == FeO ? r.feo : i == Fe2O3 ? r.fe2o3 : melt.oxidewt[i]);
+    out_ << ',' << shortest(melt.feotot);
     for (double v : melt.minorwt) out_ << ',' << shortest(v);
     // The model's mole per cent are those of the melt as analysed: at another
     // ratio only the iron split changes, which the wt % columns give.

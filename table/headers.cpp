@@ -235,10 +235,10 @@ HeaderMap mapheaders(const Table& table) {
         map.columns.push_back(m);
     }
 
-    // There, too, FeO and Fe2O3 are the iron split at the row's ratio, which they give.
-    if (results && map.find(Quantity::oxide, FeO) >= 0 && map.find(Quantity::oxide, Fe2O3) >= 0)
+    // There, too, FeO and Fe2O3 beside total iron are the model's split of it at the row's ratio.
+    if (results && map.find(Quantity::feototal) >= 0)
         for (ColumnMeaning& m : map.columns)
-            if (m.quantity == Quantity::ferricratio) m = {};
+            if (m.quantity == Quantity::oxide && (m.oxide == FeO || m.oxide == Fe2O3)) m = {};
 
     for (std::size_t i = 0; i < width; ++i)
         for (std::size_t j = i + 1; j < width; ++j) {

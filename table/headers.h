@@ -70,8 +70,8 @@ struct HeaderMap {
 // name is the first column so named, else the first column whose data hold
 // text other than a number or a missing-value mark. A table with a column
 // logfO2_measured is laid out as the export: its other log fO2 columns and
-// offsets are results and are ignored, and so is its ratio beside FeO and
-// Fe2O3, which give it. Raises a TableError for a
+// offsets are results and are ignored, and so are FeO and Fe2O3 beside total
+// iron: its ratio splits that. Raises a TableError for a
 // table without rows, a header naming no oxide nor total iron, a pressure or
 // temperature header without unit, an offset from QFM or NNO that does not say
 // whose, and two columns giving the same quantity.

@@ -29,7 +29,7 @@ oxides = ["SiO2", "TiO2", "Al2O3", "Cr2O3", "Fe2O3", "FeO", "MnO", "MgO", "CaO",
 header = ["title", "row", "target", "P_kbar", "T_C", "Fe3_FeTot", "logfO2", "dQFM", "dNNO", "dCCO", "O_value"]
 buffers = ["FROSTQFM", "FROSTNNO", "IW", "MH", "WM", "QIF", "ONEILLQFM"]
 models = ["KC1991", "B2018", "ON2018"]
-assert rows[0] == header + [o + "_wtpct" for o in oxides + ["P2O5", "NiO"]] + [o + "_molpct" for o in oxides] + [
+assert rows[0] == header + [o + "_wtpct" for o in oxides + ["FeOT", "P2O5", "NiO"]] + [o + "_molpct" for o in oxides] + [
     "d" + b for b in buffers] + ["logfO2_" + m for m in models] + ["Fe3_FeTot_" + m for m in models] + [
     "logfO2_measured"] + ["residual_" + m for m in ["V2018"] + models] + ["diagnostics"], rows[0]
 at = {name: i for i, name in enumerate(rows[0])}
@@ -91,6 +91,7 @@ for title, block, start in zip(titles, records, blockstarts):
     feo, fe2o3 = number(own[at["FeO_wtpct"]]), number(own[at["Fe2O3_wtpct"]])
     assert f"{feo:8.2f}" == lines[4 + oxides.index("FeO")][5:13] and f"{fe2o3:8.2f}" == lines[4 + oxides.index("Fe2O3")][5:13]
     feotot = feo + fe2o3 / 1.11114
+    assert all(abs(number(r[at["FeOT_wtpct"]]) - feotot) < 1e-9 for r in block), "total iron on every row"
     for r in block[1:]:
         ratio = number(r[at["Fe3_FeTot"]])
         assert abs(number(r[at["FeO_wtpct"]]) - (1 - ratio) * feotot) < 1e-9, r

@@ -117,22 +117,24 @@ TEST(Headers, RefusedWithWhatAHeaderNeeds) {
 }
 
 // The export's layout, which reads back as the melt of each row: its own log
-// fO2, offsets and ratio are results beside the measurement it names; a table
-// of analyses without that name keeps them as measured.
+// fO2 and offsets are results beside the measurement it names, its FeO and
+// Fe2O3 the split of its total iron; a table of analyses without that name
+// keeps them as given.
 TEST(Headers, ExportReadsBackAsItsMelts) {
     const struct {
         std::string csv;
-        int measured, ratio;  // columns, -1: none
+        int measured, feo;  // columns, -1: none
     } cases[] = {
-        {"title,P_kbar,T_C,Fe3_FeTot,logfO2,dQFM,dFROSTQFM,FeO_wtpct,Fe2O3_wtpct,logfO2_measured,logfO2_sd\n", 9, -1},
-        {"title,FeOT_wtpct,Fe3_FeTot,logfO2,logfO2_measured\n", 4, 2},
-        {"title,FeOT_wtpct,Fe3_FeTot,logfO2\n", 3, 2},
-        {"title,FeO,Fe2O3,dFROSTQFM\n", 3, -1},
+        {"title,P_kbar,T_C,Fe3_FeTot,logfO2,dQFM,dFROSTQFM,FeO_wtpct,Fe2O3_wtpct,FeOT_wtpct,logfO2_measured,logfO2_sd\n",
+         10, -1},
+        {"title,FeO_wtpct,Fe2O3_wtpct,logfO2,logfO2_measured\n", 4, 1},
+        {"title,FeOT_wtpct,Fe3_FeTot,logfO2\n", 3, -1},
+        {"title,FeO,Fe2O3,dFROSTQFM\n", 3, 1},
     };
     for (const auto& c : cases) {
         const HeaderMap map = mapcsv(c.csv);
         EXPECT_EQ(map.find(Quantity::measuredlogfo2), c.measured) << c.csv;
-        EXPECT_EQ(map.find(Quantity::ferricratio), c.ratio) << c.csv;
+        EXPECT_EQ(map.find(Quantity::oxide, FeO), c.feo) << c.csv;
     }
 }
 

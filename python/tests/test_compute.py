@@ -13,7 +13,7 @@ pytestmark = pytest.mark.filterwarnings("ignore::quorvex.InputWarning")
 
 OXIDES = ["SiO2", "TiO2", "Al2O3", "Cr2O3", "Fe2O3", "FeO", "MnO", "MgO", "CaO", "Na2O", "K2O", "H2O"]
 COLUMNS = ["title", "row", "target", "P_kbar", "T_C", "Fe3_FeTot", "logfO2", "dQFM", "dNNO", "dCCO", "O_value"] + [
-    f"{oxide}_wtpct" for oxide in OXIDES + ["P2O5", "NiO"]] + [f"{oxide}_molpct" for oxide in OXIDES] + ["d" + b for b in ["FROSTQFM", "FROSTNNO", "IW", "MH", "WM", "QIF", "ONEILLQFM"]] + [
+    f"{oxide}_wtpct" for oxide in OXIDES + ["FeOT", "P2O5", "NiO"]] + [f"{oxide}_molpct" for oxide in OXIDES] + ["d" + b for b in ["FROSTQFM", "FROSTNNO", "IW", "MH", "WM", "QIF", "ONEILLQFM"]] + [
     "logfO2_" + m for m in ["KC1991", "B2018", "ON2018"]] + ["Fe3_FeTot_" + m for m in ["KC1991", "B2018", "ON2018"]] + [
     "logfO2_measured"] + ["residual_" + m for m in ["V2018", "KC1991", "B2018", "ON2018"]] + ["diagnostics"]
 
