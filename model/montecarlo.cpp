@@ -129,6 +129,10 @@ Spread spreadof(double nominal, std::vector<double> values) {
     return s;
 }
 
+namespace {
+
+// Draw `draw` of the melt (its record number in its origin); with a target,
+// its root nearest `nominalroot` (the first when that is NaN).
 DrawOutcome drawoutcome(const Melt& melt, const MonteCarlo& settings, long draw, const Target* target,
                         double nominalroot) {
     DrawOutcome o{drawmelt(melt, settings, melt.origin.record, draw), {}, std::numeric_limits<double>::quiet_NaN()};
@@ -144,13 +148,16 @@ DrawOutcome drawoutcome(const Melt& melt, const MonteCarlo& settings, long draw,
     return o;
 }
 
+}  // namespace
+
 Spreads montecarlo(const Melt& melt, const Result& nominal, const MonteCarlo& settings, const Target* target,
-                   const TargetSolution* solution) {
+                   const TargetSolution* solution, std::vector<DrawOutcome>* outcomes) {
     const std::size_t n = static_cast<std::size_t>(std::max(0L, settings.draws));
     const double nan = std::numeric_limits<double>::quiet_NaN();
     std::vector<double> logfo2(n), qfm(n), nno(n), cco(n), ovalue(n), ratio(n, nan);
     std::vector<char> clipped(n);
     const double nominalroot = solution && !solution->roots.empty() ? solution->roots.front().ratio : nan;
+    if (outcomes) outcomes->assign(n, DrawOutcome{});
     // Draws on every thread of the arena the caller runs in; each writes its own slots.
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 8), [&](const tbb::blocked_range<std::size_t>& range) {
         for (std::size_t k = range.begin(); k != range.end(); ++k) {
@@ -162,6 +169,7 @@ Spreads montecarlo(const Melt& melt, const Result& nominal, const MonteCarlo& se
             cco[k] = o.result.delcco;
             ovalue[k] = static_cast<double>(o.result.ovalue);
             ratio[k] = o.targetratio;
+            if (outcomes) (*outcomes)[k] = o;
         }
     });
     Spreads s;

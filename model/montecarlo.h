@@ -48,22 +48,21 @@ struct Draw {
 };
 Draw drawmelt(const Melt& melt, const MonteCarlo& settings, long record, long draw);
 
-// Draw `draw` of the melt (its record number in its origin) with the model's
-// result at it and, with a target, the ratio of the draw's root nearest
-// `nominalroot` (the first when that is NaN; NaN for a draw without a root).
+// One draw with the model's result at it and, with a target, the ratio of
+// the draw's root that counts (NaN for a draw without a root).
 struct DrawOutcome {
     Draw draw;
     Result result;
     double targetratio;
 };
-DrawOutcome drawoutcome(const Melt& melt, const MonteCarlo& settings, long draw, const Target* target,
-                        double nominalroot);
 
 // The spreads of a record, `nominal` being its results without noise. With a
 // target, each draw's root nearest the nominal one (the first when the melt
-// has none) counts; a draw without a root counts for none.
+// has none) counts; a draw without a root counts for none. Each draw's
+// outcome goes to `outcomes` when given, in the order of the draws.
 Spreads montecarlo(const Melt& melt, const Result& nominal, const MonteCarlo& settings,
-                   const Target* target = nullptr, const TargetSolution* solution = nullptr);
+                   const Target* target = nullptr, const TargetSolution* solution = nullptr,
+                   std::vector<DrawOutcome>* outcomes = nullptr);
 
 // The spread of `values` around `nominal`.
 Spread spreadof(double nominal, std::vector<double> values);

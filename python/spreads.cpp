@@ -78,8 +78,9 @@ py::dict spreadresults(const py::list& titles, const Numbers& P, const Numbers& 
             std::optional<quorvex::TargetSolution> solution;
             if (target) solution = quorvex::solvetarget(m, *target);
             // As in the batch command's run, the draws of one melt on the thread it is on.
+            std::vector<quorvex::DrawOutcome> outcomes;
             const Spreads s = quorvex::montecarlo(m, record.own, settings, target ? &*target : nullptr,
-                                                  solution ? &*solution : nullptr);
+                                                  solution ? &*solution : nullptr, withdraws ? &outcomes : nullptr);
             if (std::string shaky = quorvex::illconditioned(s.logfo2); !shaky.empty())
                 record.diagnostics.push_back(std::move(shaky));
             diagnostics[i] = quorvex::diagnosticsline(record.diagnostics);
@@ -92,12 +93,8 @@ py::dict spreadresults(const py::list& titles, const Numbers& P, const Numbers& 
                 for (double v : {q->mean, q->sd, q->p16, q->p50, q->p84}) table.columns[c++][i] = v;
             table.columns[c++][i] = static_cast<double>(s.draws);
             table.columns[c][i] = s.clippedfraction();
-            if (!withdraws) return;
-            const double nominalroot =
-                solution && !solution->roots.empty() ? solution->roots.front().ratio : std::nan("");
-            for (std::size_t k = 0; k < draws; ++k) {
-                const quorvex::DrawOutcome o =
-                    quorvex::drawoutcome(m, settings, static_cast<long>(k), target ? &*target : nullptr, nominalroot);
+            for (std::size_t k = 0; k < outcomes.size(); ++k) {
+                const quorvex::DrawOutcome& o = outcomes[k];
                 const quorvex::Result& r = o.result;
                 const std::size_t row = i * draws + k;
                 std::size_t d = 0;
