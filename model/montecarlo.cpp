@@ -129,33 +129,48 @@ Spread spreadof(double nominal, std::vector<double> values) {
     return s;
 }
 
+namespace {
+
+// Draw `draw` of the melt (its record number in its origin); with a target,
+// its root nearest `nominalroot` (the first when that is NaN).
+DrawOutcome drawoutcome(const Melt& melt, const MonteCarlo& settings, long draw, const Target* target,
+                        double nominalroot) {
+    DrawOutcome o{drawmelt(melt, settings, melt.origin.record, draw), {}, std::numeric_limits<double>::quiet_NaN()};
+    o.result = evaluate(o.draw.melt, o.draw.ratio);
+    if (!target) return o;
+    const TargetSolution found = solvetarget(o.draw.melt, *target);
+    if (found.roots.empty()) return o;
+    // Of several roots, the one on the nominal root's branch.
+    const Result* nearest = &found.roots.front();
+    for (const Result& root : found.roots)
+        if (std::abs(root.ratio - nominalroot) < std::abs(nearest->ratio - nominalroot)) nearest = &root;
+    o.targetratio = nearest->ratio;
+    return o;
+}
+
+}  // namespace
+
 Spreads montecarlo(const Melt& melt, const Result& nominal, const MonteCarlo& settings, const Target* target,
-                   const TargetSolution* solution, const std::atomic<bool>* stop) {
+                   const TargetSolution* solution, std::vector<DrawOutcome>* outcomes, const std::atomic<bool>* stop) {
     const std::size_t n = static_cast<std::size_t>(std::max(0L, settings.draws));
     const double nan = std::numeric_limits<double>::quiet_NaN();
     std::vector<double> logfo2(n), qfm(n), nno(n), cco(n), ovalue(n), ratio(n, nan);
     std::vector<char> clipped(n);
     const double nominalroot = solution && !solution->roots.empty() ? solution->roots.front().ratio : nan;
+    if (outcomes) outcomes->assign(n, DrawOutcome{});
     // Draws on every thread of the arena the caller runs in; each writes its own slots.
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 8), [&](const tbb::blocked_range<std::size_t>& range) {
         if (stop && stop->load(std::memory_order_relaxed)) return;
         for (std::size_t k = range.begin(); k != range.end(); ++k) {
-            const Draw d = drawmelt(melt, settings, melt.origin.record, static_cast<long>(k));
-            clipped[k] = d.clipped;
-            const Result r = evaluate(d.melt, d.ratio);
-            logfo2[k] = r.logfo2;
-            qfm[k] = r.delqfm;
-            nno[k] = r.delnno;
-            cco[k] = r.delcco;
-            ovalue[k] = static_cast<double>(r.ovalue);
-            if (!target) continue;
-            const TargetSolution found = solvetarget(d.melt, *target);
-            if (found.roots.empty()) continue;
-            // Of several roots, the one on the nominal root's branch.
-            const Result* nearest = &found.roots.front();
-            for (const Result& root : found.roots)
-                if (std::abs(root.ratio - nominalroot) < std::abs(nearest->ratio - nominalroot)) nearest = &root;
-            ratio[k] = nearest->ratio;
+            const DrawOutcome o = drawoutcome(melt, settings, static_cast<long>(k), target, nominalroot);
+            clipped[k] = o.draw.clipped;
+            logfo2[k] = o.result.logfo2;
+            qfm[k] = o.result.delqfm;
+            nno[k] = o.result.delnno;
+            cco[k] = o.result.delcco;
+            ovalue[k] = static_cast<double>(o.result.ovalue);
+            ratio[k] = o.targetratio;
+            if (outcomes) (*outcomes)[k] = o;
         }
     });
     Spreads s;

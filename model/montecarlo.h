@@ -49,14 +49,23 @@ struct Draw {
 };
 Draw drawmelt(const Melt& melt, const MonteCarlo& settings, long record, long draw);
 
+// One draw with the model's result at it and, with a target, the ratio of
+// the draw's root that counts (NaN for a draw without a root).
+struct DrawOutcome {
+    Draw draw;
+    Result result;
+    double targetratio;
+};
+
 // The spreads of a record, `nominal` being its results without noise. With a
 // target, each draw's root nearest the nominal one (the first when the melt
-// has none) counts; a draw without a root counts for none. Once `stop` is
-// set, from any thread, the draws not yet made are skipped and the spreads
-// are of no use: for a run that is being stopped.
+// has none) counts; a draw without a root counts for none. Each draw's
+// outcome goes to `outcomes` when given, in the order of the draws. Once
+// `stop` is set, from any thread, the draws not yet made are skipped and the
+// spreads are of no use: for a run that is being stopped.
 Spreads montecarlo(const Melt& melt, const Result& nominal, const MonteCarlo& settings,
                    const Target* target = nullptr, const TargetSolution* solution = nullptr,
-                   const std::atomic<bool>* stop = nullptr);
+                   std::vector<DrawOutcome>* outcomes = nullptr, const std::atomic<bool>* stop = nullptr);
 
 // The spread of `values` around `nominal`.
 Spread spreadof(double nominal, std::vector<double> values);

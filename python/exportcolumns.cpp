@@ -15,57 +15,56 @@ using quorvex::Result;
 
 namespace {
 
-// Every column the module knows, by its header in the export.
+// Every column the module knows, by its name in the export and the frames.
 std::map<std::string, ExportColumn> knowncolumns() {
-    std::map<std::string, ExportColumn> known = {
-        {"title", {"title", nullptr}},
-        {"row", {"row", nullptr}},
-        {"target", {"target", nullptr}},
-        {"P (kbar)", {"P_kbar", [](const Melt& m, const Result&) { return m.P; }, true}},
-        {"T (degC)", {"T_C", [](const Melt& m, const Result&) { return m.T - celsiustokelvin; }, true}},
-        {"Fe3+/FeTot", {"Fe3_FeTot", [](const Melt&, const Result& r) { return r.ratio; }}},
-        {"log fO2", {"logfO2", [](const Melt&, const Result& r) { return r.logfo2; }}},
-        {"DelQFM", {"dQFM", [](const Melt&, const Result& r) { return r.delqfm; }}},
-        {"DelNNO", {"dNNO", [](const Melt&, const Result& r) { return r.delnno; }}},
-        {"DelCCO", {"dCCO", [](const Melt&, const Result& r) { return r.delcco; }}},
-        {"O value", {"O_value", [](const Melt&, const Result& r) { return static_cast<double>(r.ovalue); }}},
-        {"FeO wt %", {"FeO_wtpct", [](const Melt&, const Result& r) { return r.feo; }}},
-        {"Fe2O3 wt %", {"Fe2O3_wtpct", [](const Melt&, const Result& r) { return r.fe2o3; }}},
+    std::map<std::string, ExportColumn> known;
+    const auto add = [&known](const std::string& name, ExportColumn column) {
+        column.name = name;
+        known[name] = std::move(column);
     };
+    for (const char* text : {"title", "row", "target", "diagnostics"}) add(text, {});
+    add("P_kbar", {{}, [](const Melt& m, const Result&) { return m.P; }, true});
+    add("T_C", {{}, [](const Melt& m, const Result&) { return m.T - celsiustokelvin; }, true});
+    add("Fe3_FeTot", {{}, [](const Melt&, const Result& r) { return r.ratio; }});
+    add("logfO2", {{}, [](const Melt&, const Result& r) { return r.logfo2; }});
+    add("dQFM", {{}, [](const Melt&, const Result& r) { return r.delqfm; }});
+    add("dNNO", {{}, [](const Melt&, const Result& r) { return r.delnno; }});
+    add("dCCO", {{}, [](const Melt&, const Result& r) { return r.delcco; }});
+    add("O_value", {{}, [](const Melt&, const Result& r) { return static_cast<double>(r.ovalue); }});
     for (int i = 1; i <= oxidecount; ++i) {
         const std::string oxide = oxidetable[i].name;
+        if (i == FeO)
+            add(oxide + "_wtpct", {{}, [](const Melt&, const Result& r) { return r.feo; }});
+        else if (i == Fe2O3)
+            add(oxide + "_wtpct", {{}, [](const Melt&, const Result& r) { return r.fe2o3; }});
+        else
+            add(oxide + "_wtpct", {{}, [i](const Melt& m, const Result&) { return m.oxidewt[i]; }, true});
         // The iron's mole per cent are the analysed melt's: at another ratio the wt % split says more.
-        known[oxide + " mol %"] = {oxide + "_molpct", [i](const Melt&, const Result& r) { return r.molpct[i]; },
-                                   false, i == FeO || i == Fe2O3};
+        add(oxide + "_molpct", {{}, [i](const Melt&, const Result& r) { return r.molpct[i]; }, false,
+                                i == FeO || i == Fe2O3});
     }
-    for (const quorvex::BufferInfo& b : quorvex::buffers()) {
-        const std::string label = quorvex::bufferlabel(b.buffer);
-        known["Del" + label] = {"d" + label, [&b](const Melt& m, const Result& r) {
-                                    return r.logfo2 - quorvex::bufferlogfo2(b.buffer, m);
-                                }};
-    }
-    for (const quorvex::EmpiricalModel& model : quorvex::empiricalmodels())
-        known["log fO2 " + std::string(model.name)] = {"logfO2_" + std::string(model.name),
-                                                       [&model](const Melt& m, const Result& r) {
-                                                           return model.logfo2(m, r.ratio);
-                                                       }};
+    add("FeOT_wtpct", {{}, [](const Melt& m, const Result&) { return m.feotot; }, true});
+    for (int k = 0; k < quorvex::minoroxidecount; ++k)
+        add(std::string(quorvex::minoroxidenames[k]) + "_wtpct",
+            {{}, [k](const Melt& m, const Result&) { return m.minorwt[k]; }, true});
+    for (const quorvex::BufferInfo& b : quorvex::buffers())
+        add("d" + quorvex::bufferlabel(b.buffer), {{}, [&b](const Melt& m, const Result& r) {
+                                                       return r.logfo2 - quorvex::bufferlogfo2(b.buffer, m);
+                                                   }});
     for (const quorvex::EmpiricalModel& model : quorvex::empiricalmodels()) {
-        ExportColumn ratio{"Fe3_FeTot_" + std::string(model.name), nullptr};
+        add("logfO2_" + std::string(model.name),
+            {{}, [&model](const Melt& m, const Result& r) { return model.logfo2(m, r.ratio); }});
+        ExportColumn ratio;
         ratio.attarget = [&model](const Melt& m, const quorvex::Target& t) {
             return model.ratio(m, quorvex::targetlogfo2(m, t));
         };
-        known["Fe3+/FeTot " + std::string(model.name)] = ratio;
+        add("Fe3_FeTot_" + std::string(model.name), ratio);
     }
-    known["measured log fO2"] = {"logfO2_measured", [](const Melt& m, const Result&) { return m.measuredlogfo2; },
-                                 false, true};
+    add("logfO2_measured", {{}, [](const Melt& m, const Result&) { return m.measuredlogfo2; }, false, true});
     const auto names = quorvex::comparednames();
     for (std::size_t i = 0; i < names.size(); ++i)
-        known["residual " + std::string(names[i])] = {"residual_" + std::string(names[i]),
-                                                      [i](const Melt& m, const Result& r) {
-                                                          return quorvex::residuals(m, r.logfo2)[i];
-                                                      },
-                                                      false, true};
-    known["diagnostics"] = {"diagnostics", nullptr};
+        add("residual_" + std::string(names[i]),
+            {{}, [i](const Melt& m, const Result& r) { return quorvex::residuals(m, r.logfo2)[i]; }, false, true});
     return known;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The columns of the spreadsheet export, in its order, under the names the
-// module's frames give them, with how each number comes from a melt and its
-// result: the frames hold the export's numbers, bit for bit.
+// The columns of the spreadsheet export, in its order and under its names,
+// with how each number comes from a melt and its result: the frames hold the
+// export's numbers, bit for bit.
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,7 +10,7 @@
 #include "model/targetsolver.h"
 
 struct ExportColumn {
-    std::string name;  // in the frames: no blanks, units in the name
+    std::string name;  // the export's header, which the frames keep
     // For a number: its value in the row of a melt at a result. Text columns
     // (the title, the kind of row) the Python side fills.
     std::function<double(const quorvex::Melt&, const quorvex::Result&)> value;

@@ -3,10 +3,13 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include "deviationcolumns.h"
 #include "model/evaluate.h"
 #include "model/oxides.h"
 #include "readmelts.h"
 #include "results.h"
+#include "run/deviationtext.h"
+#include "spreads.h"
 #include "textio/errors.h"
 #include "writereport.h"
 
@@ -15,6 +18,15 @@ namespace py = pybind11;
 namespace {
 
 void raise(PyObject* type, const char* what) { PyErr_SetObject(type, titletext(what).ptr()); }
+
+// An uncertainty as the batch command's options take it: "0.02" or "10%".
+quorvex::Deviation deviation(const std::string& text, const char* name) {
+    const std::optional<quorvex::Deviation> d = parsedeviation(text);
+    if (!d)
+        throw py::value_error(std::string(name) + " is \"" + text + "\": an uncertainty is a number not below 0, in "
+                              "the quantity's unit, or a per cent of it as \"10%\"");
+    return *d;
+}
 
 }  // namespace
 
@@ -38,9 +50,17 @@ PYBIND11_MODULE(_core, m) {
     py::list minoroxides;
     for (const char* name : quorvex::minoroxidenames) minoroxides.append(name);
     m.attr("minoroxides") = minoroxides;
+    const auto deviations = deviationnames();
+    m.attr("deviationcolumns") = std::vector<std::string>(deviations.begin(), deviations.end());
     m.attr("tableratios") = std::vector<double>(std::begin(quorvex::tableratios), std::end(quorvex::tableratios));
 
-    m.def("read", &readmelts, py::arg("path"));
+    m.def(
+        "read",
+        [](const std::string& path, std::optional<double> fe3, std::optional<double> pressure,
+           std::optional<double> temperature, const std::string& sheet) {
+            return readmelts(path, {sheet, {pressure, temperature, fe3}});
+        },
+        py::arg("path"), py::arg("fe3"), py::arg("pressure"), py::arg("temperature"), py::arg("sheet"));
     m.def("compute", &computeresults, py::arg("titles"), py::arg("P"), py::arg("celsius"), py::arg("wt"), py::arg("minor"), py::arg("measured"),
           py::arg("ratios"), py::arg("jobs"));
     m.def("solve", &solveresults, py::arg("titles"), py::arg("P"), py::arg("celsius"), py::arg("wt"), py::arg("minor"), py::arg("measured"),
@@ -49,6 +69,24 @@ PYBIND11_MODULE(_core, m) {
           py::arg("ratios"));
     m.def("residuals", &residualresults, py::arg("titles"), py::arg("P"), py::arg("celsius"), py::arg("wt"),
           py::arg("minor"), py::arg("measured"), py::arg("jobs"));
+    m.def(
+        "montecarlo",
+        [](const py::list& titles, const Numbers& P, const Numbers& celsius, const Numbers& wt, const Numbers& minor,
+           const Numbers& measured, const Numbers& sd, const Numbers& rsd, long first, long draws, std::uint64_t seed, const std::string& oxides,
+           const std::string& fe3, const std::string& pressure, const std::string& temperature,
+           const std::optional<std::string>& target, bool withdraws, int jobs) {
+            quorvex::MonteCarlo settings;
+            settings.draws = draws;
+            settings.seed = seed;
+            settings.oxides = deviation(oxides, "sd_oxides");
+            settings.fe3 = deviation(fe3, "sd_fe3");
+            settings.P = deviation(pressure, "sd_p");
+            settings.T = deviation(temperature, "sd_t");
+            return spreadresults(titles, P, celsius, wt, minor, measured, sd, rsd, first, settings, target, withdraws, jobs);
+        },
+        py::arg("titles"), py::arg("P"), py::arg("celsius"), py::arg("wt"), py::arg("minor"), py::arg("measured"),
+        py::arg("sd"), py::arg("rsd"), py::arg("first"), py::arg("draws"), py::arg("seed"), py::arg("oxides"), py::arg("fe3"), py::arg("pressure"),
+        py::arg("temperature"), py::arg("target"), py::arg("withdraws"), py::arg("jobs"));
     m.def("report", &writereport, py::arg("titles"), py::arg("P"), py::arg("celsius"), py::arg("wt"), py::arg("minor"), py::arg("measured"),
           py::arg("path"), py::arg("jobs"));
 }

@@ -3,7 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "deviationcolumns.h"
 #include "meltcolumns.h"
+#include "model/iron.h"
 #include "run/inputfile.h"
 #include "run/recordreader.h"
 #include "run/tablesource.h"
@@ -11,7 +13,7 @@
 
 namespace py = pybind11;
 
-py::dict readmelts(const std::string& path) {
+py::dict readmelts(const std::string& path, const TableSettings& settings) {
     std::vector<RecordValues> records;
     std::vector<quorvex::Melt> melts;
     std::vector<InputWarning> warnings;
@@ -23,7 +25,7 @@ py::dict readmelts(const std::string& path) {
         std::unique_ptr<MeltSource> source;
         TableSource* table = nullptr;
         if (istablefile(path)) {
-            source = std::make_unique<TableSource>(path, TableSettings{}, warn);
+            source = std::make_unique<TableSource>(path, settings, warn);
             table = static_cast<TableSource*>(source.get());
             mapping = table->summary();
         } else {
@@ -44,6 +46,8 @@ py::dict readmelts(const std::string& path) {
     Numbers minor({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(quorvex::minoroxidecount)});
     auto m = minor.mutable_unchecked<2>();
     Numbers wt({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(oxidecount)});
+    Numbers sd({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(deviationcount)});
+    Numbers rsd({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(deviationcount)});
     auto w = wt.mutable_unchecked<2>();
     for (std::size_t i = 0; i < n; ++i) {
         const RecordValues& r = records[i];
@@ -53,8 +57,10 @@ py::dict readmelts(const std::string& path) {
         for (int k = 1; k <= oxidecount; ++k) w(i, k - 1) = r.wt[k];
         for (int k = 0; k < quorvex::minoroxidecount; ++k) m(i, k) = r.minorwt[k];
         measured.mutable_at(i) = melts[i].measuredlogfo2;
+        deviationrows(r.deviations, sd.mutable_data(i, 0), rsd.mutable_data(i, 0));
         own.mutable_at(i) = melts[i].ownratio;
-        feot.mutable_at(i) = melts[i].feotot;
+        // As entered, beside the oxides as entered; the melt's own is normalised.
+        feot.mutable_at(i) = static_cast<double>(r.wt[Fe2O3] / fe2o3perfeo + r.wt[FeO]);
     }
     py::list warninglist;
     for (const InputWarning& w : warnings)
@@ -69,6 +75,8 @@ py::dict readmelts(const std::string& path) {
     frame["logfO2_measured"] = measured;
     frame["Fe3_FeTot"] = own;
     frame["FeOT_wtpct"] = feot;
+    frame["sd"] = sd;
+    frame["rsd"] = rsd;
     frame["warnings"] = warninglist;
     frame["mapping"] = titletext(mapping);
     return frame;

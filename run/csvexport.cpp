@@ -62,24 +62,29 @@ std::string csvname(const std::string& reportpath) {
 namespace {
 
 // The quantities whose spreads the export gives, in its order.
-const char* const spreadnames[] = {"log fO2", "DelQFM", "DelNNO", "DelCCO", "O value", "Fe3+/FeTot target"};
+const char* const spreadnames[] = {"logfO2", "dQFM", "dNNO", "dCCO", "O_value", "Fe3_FeTot_target"};
 const char* const spreadstats[] = {"mean", "sd", "p16", "p50", "p84"};
 
 }  // namespace
 
 CsvExport::CsvExport(std::ostream& out, bool spreads) : out_(out), withspreads_(spreads) {
-    out_ << "title,row,target,P (kbar),T (degC),Fe3+/FeTot,log fO2,DelQFM,DelNNO,DelCCO,O value,FeO wt %,Fe2O3 wt %";
-    for (int i = 1; i <= oxidecount; ++i) out_ << ',' << oxidetable[i].name << " mol %";
-    for (const quorvex::BufferInfo& b : quorvex::buffers()) out_ << ",Del" << quorvex::bufferlabel(b.buffer);
-    for (const quorvex::EmpiricalModel& m : quorvex::empiricalmodels()) out_ << ",log fO2 " << m.name;
-    for (const quorvex::EmpiricalModel& m : quorvex::empiricalmodels()) out_ << ",Fe3+/FeTot " << m.name;
-    out_ << ",measured log fO2";
-    for (std::string_view name : quorvex::comparednames()) out_ << ",residual " << name;
+    // Names without blanks, the unit in the name: the Python module's frames
+    // use them too, and the spreadsheet reader takes the export back as input.
+    out_ << "title,row,target,P_kbar,T_C,Fe3_FeTot,logfO2,dQFM,dNNO,dCCO,O_value";
+    for (int i = 1; i <= oxidecount; ++i) out_ << ',' << oxidetable[i].name << "_wtpct";
+    out_ << ",FeOT_wtpct";
+    for (const char* name : quorvex::minoroxidenames) out_ << ',' << name << "_wtpct";
+    for (int i = 1; i <= oxidecount; ++i) out_ << ',' << oxidetable[i].name << "_molpct";
+    for (const quorvex::BufferInfo& b : quorvex::buffers()) out_ << ",d" << quorvex::bufferlabel(b.buffer);
+    for (const quorvex::EmpiricalModel& m : quorvex::empiricalmodels()) out_ << ",logfO2_" << m.name;
+    for (const quorvex::EmpiricalModel& m : quorvex::empiricalmodels()) out_ << ",Fe3_FeTot_" << m.name;
+    out_ << ",logfO2_measured";
+    for (std::string_view name : quorvex::comparednames()) out_ << ",residual_" << name;
     out_ << ",diagnostics";
     if (withspreads_) {
         for (const char* name : spreadnames)
-            for (const char* stat : spreadstats) out_ << ',' << name << ' ' << stat;
-        out_ << ",draws,clipped fraction";
+            for (const char* stat : spreadstats) out_ << ',' << name << '_' << stat;
+        out_ << ",draws,clipped_fraction";
     }
     out_ << "\r\n";
 }
@@ -103,8 +108,15 @@ void CsvExport::row(const std::string& title, Row kind, const quorvex::Target* t
     out_ << title << ',' << kinds[static_cast<int>(kind)] << ',';
     if (kind == Row::target) out_ << csvfield(describetarget(*target));
     for (double v : {melt.P, melt.T - celsiustokelvin, r.ratio, r.logfo2, r.delqfm, r.delnno, r.delcco,
-                     static_cast<double>(r.ovalue), r.feo, r.fe2o3})
+                     static_cast<double>(r.ovalue)})
         out_ << ',' << shortest(v);
+    // The melt as the model takes it (normalised to 100), its iron split at
+    // the row's ratio, and its total iron, which the reader divides at the
+    // row's ratio when it takes the export back.
+    for (int i = 1; i <= oxidecount; ++i)
+        out_ << ',' << shortest(i == FeO ? r.feo : i == Fe2O3 ? r.fe2o3 : melt.oxidewt[i]);
+    out_ << ',' << shortest(melt.feotot);
+    for (double v : melt.minorwt) out_ << ',' << shortest(v);
     // The model's mole per cent are those of the melt as analysed: at another
     // ratio only the iron split changes, which the wt % columns give.
     for (int i = 1; i <= oxidecount; ++i) {

@@ -1,7 +1,10 @@
 #pragma once
 // The results as a spreadsheet: one row per record and ratio (the record's own
 // ratio, every ratio solved for a target when there is one, then the eleven
-// table ratios). Beside the model: the offsets from the published buffers, the
+// table ratios), with the melt as the model takes it (normalised, its iron
+// split at the row's ratio, and its total iron), so that the spreadsheet
+// reader takes a row back as its total iron at its ratio, the own row as the
+// melt itself. Beside the model: the offsets from the published buffers, the
 // empirical models' log fO2 at the row's ratio and, on target rows, the ratio
 // at which each of them meets the target; on the record's own row a log fO2
 // measured on it and each model's residual against it (model/residuals.h);

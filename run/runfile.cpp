@@ -56,7 +56,7 @@ public:
         if (settings_.montecarlo)
             item.spreads = quorvex::montecarlo(*item.melt, item.results.own, *settings_.montecarlo,
                                                settings_.target ? &*settings_.target : nullptr,
-                                               item.target ? &*item.target : nullptr, settings_.cancel);
+                                               item.target ? &*item.target : nullptr, nullptr, settings_.cancel);
         if (item.spreads)
             if (std::string shaky = quorvex::illconditioned(item.spreads->logfo2); !shaky.empty())
                 item.results.diagnostics.push_back(std::move(shaky));

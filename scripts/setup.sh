@@ -16,6 +16,7 @@ packages=(
   libtbb-dev libcli11-dev libzip-dev libpugixml-dev
   python3 python3-dev pybind11-dev python3-pybind11
   python3-numpy python3-pandas python3-pytest python3-dask python3-distributed python3-matplotlib python3-openpyxl
+  python3-venv python3-setuptools python3-wheel
   clang libclang-rt-14-dev
   help2man desktop-file-utils appstream dpkg-dev
 )

@@ -27,7 +27,7 @@ std::string headerkey(std::string_view header) {
         if (std::string_view(" \t\r\n\"'_()[]").find(c) == std::string_view::npos) key += c;
     for (bool stripped = true; stripped;) {
         stripped = false;
-        for (std::string_view suffix : {"liq", "wt%", "wt.%"})
+        for (std::string_view suffix : {"liq", "wt%", "wt.%", "wtpct"})
             if (key.size() > suffix.size() && key.ends_with(suffix)) {
                 key.resize(key.size() - suffix.size());
                 stripped = true;
@@ -77,12 +77,12 @@ ColumnMeaning matchkey(const std::string& key) {
         if (key == lowercase(oxidenames[k])) return {Quantity::oxide, k};
     for (int k = 0; k < quorvex::minoroxidecount; ++k)
         if (key == lowercase(quorvex::minoroxidenames[k])) return {Quantity::minoroxide, k};
-    if (isoneof(key, {"logfo2", "log10fo2", "fo2log"})) return {Quantity::measuredlogfo2};
+    if (isoneof(key, {"logfo2", "log10fo2", "fo2log", "logfo2measured"})) return {Quantity::measuredlogfo2};
     if (const auto buffer = offsetfrom(key)) return {Quantity::measuredlogfo2, 0, Unit::none, Spread::none, buffer};
     if (isoneof(key, {"feot", "feo*", "feotot", "feototal"})) return {Quantity::feototal};
     if (isoneof(key, {"fe2o3t", "fe2o3*", "fe2o3tot", "fe2o3total"})) return {Quantity::fe2o3total};
-    if (isoneof(key, {"fe3fet", "fe3+/fet", "fe3/fet", "fe3+/\u03a3fe", "fe3+/\u03c3fe"})) return {Quantity::ferricratio};
-    if (isoneof(key, {"sample", "sampleid", "samplename", "label", "name", "id"})) return {Quantity::name};
+    if (isoneof(key, {"fe3fetot", "fe3fet", "fe3+/fet", "fe3/fet", "fe3+/\u03a3fe", "fe3+/\u03c3fe"})) return {Quantity::ferricratio};
+    if (isoneof(key, {"sample", "sampleid", "samplename", "label", "name", "id", "title"})) return {Quantity::name};
     if (const auto unit = unitafter(key, {"pressure", "p"},
                                     {{"kbar", Unit::kbar}, {"mpa", Unit::MPa}, {"gpa", Unit::GPa}, {"bar", Unit::bar}}))
         return {Quantity::pressure, 0, *unit};
@@ -237,10 +237,15 @@ HeaderMap mapheaders(const Table& table) {
     map.headers.resize(table.width);
     // A table of the header alone has no rows to tell empty columns by.
     const std::vector<bool> filled = filledcolumns(table, table.rows.size() > 1 ? table.width : 0);
+    // A table that names its measurement logfO2_measured, as the export does:
+    // its other log fO2 columns and offsets are the results of a run, not measured.
+    const auto measuredbyname = [](const std::string& header) { return headerkey(header).starts_with("logfo2measured"); };
+    const bool results = std::any_of(map.headers.begin(), map.headers.end(), measuredbyname);
     bool named = false;
     for (std::size_t i = 0; i < table.width; ++i) {
         const std::string& header = map.headers[i];
         ColumnMeaning m = classifyheader(header);
+        if (results && m.quantity == Quantity::measuredlogfo2 && !measuredbyname(header)) m = {};
         const bool holdsvalues = i >= filled.size() || filled[i];
         if (m.quantity != Quantity::none && !holdsvalues) {
             map.empty.push_back(static_cast<int>(i));
@@ -252,12 +257,17 @@ HeaderMap mapheaders(const Table& table) {
                              "P_MPa, P_GPa or P_bar");
         if (isvalue(m) && m.unit == Unit::none && m.quantity == Quantity::temperature)
             throw TableError("column " + quoted(header) + " gives the temperature without its unit: name it T_C or T_K");
-        if (m.quantity == Quantity::none && holdsvalues && unnamedoffset(headerkey(header)))
+        if (m.quantity == Quantity::none && holdsvalues && !results && unnamedoffset(headerkey(header)))
             throw TableError("column " + quoted(header) + " gives a log fO2 as an offset from a buffer without saying "
                              "whose: name it by the buffer's parametrisation, as dFROSTQFM (Frost 1991), "
                              "dONEILLQFM (O'Neill 1987) or dFROSTNNO, or give the log fO2 itself as logfO2");
         map.columns.push_back(m);
     }
+
+    // There, too, FeO and Fe2O3 beside total iron are the model's split of it at the row's ratio.
+    if (results && map.find(Quantity::feototal) >= 0)
+        for (ColumnMeaning& m : map.columns)
+            if (m.quantity == Quantity::oxide && (m.oxide == FeO || m.oxide == Fe2O3)) m = {};
 
     // The first column giving each quantity's values, and each one's uncertainty.
     std::map<std::pair<Quantity, int>, std::size_t> values, spreads;

@@ -33,16 +33,17 @@ struct ColumnMeaning {
 };
 
 // The meaning of one header, matched ignoring case, blanks, quotes,
-// underscores and brackets, and suffixes _Liq, (wt%), (wt.%) and wt%:
+// underscores and brackets, and suffixes _Liq, (wt%), (wt.%), wt% and _wtpct:
 // - the twelve oxides by name, and P2O5 and NiO, which the thermodynamic model
 //   leaves out;
-// - a log fO2 measured in an experiment: logfO2, log10fO2, log_fO2, fO2_log,
+// - a log fO2 measured in an experiment: logfO2_measured, logfO2, log10fO2,
+//   log_fO2, fO2_log,
 //   or its offset from a published buffer named as --target names it, after
 //   d, del, delta or Δ: dIW, ΔFROSTQFM, delta_ONEILLQFM;
 // - total iron as FeO: FeOT, FeO*, FeOtot, FeOtotal, FeO_T; as Fe2O3: Fe2O3T
 //   (and Fe2O3*, Fe2O3tot, Fe2O3total);
-// - the ferric ratio: Fe3FeT, Fe3+/FeT, Fe3+/ΣFe, Fe3/FeT;
-// - the sample name: Sample, Sample ID, Sample name, Label, Name, ID;
+// - the ferric ratio: Fe3_FeTot, Fe3FeT, Fe3+/FeT, Fe3+/ΣFe, Fe3/FeT;
+// - the sample name: Sample, Sample ID, Sample name, Label, Name, ID, title;
 // - pressure P or Pressure with kbar, MPa, GPa or bar (P_kbar, P (GPa));
 //   temperature T or Temperature with C, °C or K (T_C, T (K)); without a unit
 //   the quantity is known but Unit::none;
@@ -71,11 +72,13 @@ struct HeaderMap {
 // bdl, ...) gives nothing, whatever its header: database downloads carry every
 // column they know of. The sample name is the first column so named, else the
 // first column whose data hold text other than a number or a missing-value
-// mark. The table is as wide as its widest row. Time is linear in the cells.
-// Raises a TableError for a table without rows, a header row with a fault, a
-// header naming no oxide nor total iron, a pressure or temperature header
-// without unit, an offset from QFM or NNO that does not say whose, and two
-// columns giving the same quantity.
+// mark. A table with a column logfO2_measured is laid out as the export: its
+// other log fO2 columns and offsets are results and are ignored, and so are FeO
+// and Fe2O3 beside total iron: its ratio splits that. The table is as wide as
+// its widest row. Time is linear in the cells. Raises a TableError for a table
+// without rows, a header row with a fault, a header naming no oxide nor total
+// iron, a pressure or temperature header without unit, an offset from QFM or
+// NNO that does not say whose, and two columns giving the same quantity.
 HeaderMap mapheaders(const Table& table);
 
 // The mapping in one line for the user: what each column other than an oxide

@@ -135,9 +135,9 @@ TEST_F(Batch, AFailedWriteFailsItsFileAndTheOthersAreDone) {
     EXPECT_EQ(slurp(dir / "full_o.txt"), "earlier report\n");
 
     // The spreadsheet beside a report fails the same way: it repeats a title
-    // on every row, and one of 300 bytes takes one of some 6,500 past the limit.
+    // on every row, and one of 300 bytes takes one of some 8,500 past the limit.
     const fs::path c = write("c.txt", titled({std::string(300, 't')}));
-    const Outcome csv = batch("--csv " + c.string() + " " + a.string(), "prlimit --fsize=8000");
+    const Outcome csv = batch("--csv " + c.string() + " " + a.string(), "prlimit --fsize=10000");
     EXPECT_EQ(csv.status, 1);
     EXPECT_EQ(csv.err, "quorvex-batch: " + (dir / "c_o.csv").string() + ": could not be written: File too large\n");
     EXPECT_EQ(csv.out, (dir / "c_o.txt").string() + "\n" + (dir / "a_o.txt").string() + "\n" + (dir / "a_o.csv").string() + "\n");
@@ -492,7 +492,7 @@ TEST_F(Batch, UncertaintyByDrawingEachRecord) {
               std::string::npos)
         << o.out;
     const std::string csv = slurp(dir / "a_o.csv");
-    EXPECT_NE(csv.find(",diagnostics,log fO2 mean,log fO2 sd,log fO2 p16,log fO2 p50,log fO2 p84,DelQFM mean"),
+    EXPECT_NE(csv.find(",diagnostics,logfO2_mean,logfO2_sd,logfO2_p16,logfO2_p50,logfO2_p84,dQFM_mean"),
               std::string::npos);
     EXPECT_NE(csv.find(",30,0\r\n"), std::string::npos) << "draws and clipped fraction on the own row";
 
@@ -752,7 +752,7 @@ TEST_F(Batch, ModelsAgainstTheLogfo2MeasuredWithEachRecord) {
     EXPECT_EQ(lines[5], "         n        2        2        2        2");
     // Each model's residual is its own log fO2 at the ratio minus the measurement, in the spreadsheet too.
     const std::string csv = slurp(dir / "experiments_o.csv");
-    EXPECT_NE(csv.find(",measured log fO2,residual V2018,residual KC1991,residual B2018,residual ON2018,"),
+    EXPECT_NE(csv.find(",logfO2_measured,residual_V2018,residual_KC1991,residual_B2018,residual_ON2018,"),
               std::string::npos);
     // A composition file has no measurement: no such table.
     write("m.txt", good);

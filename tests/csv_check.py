@@ -26,14 +26,14 @@ assert csvpath.read_bytes().count(b"\r\n") == csvpath.read_bytes().count(b"\n"),
 rows = list(csv.reader(csvpath.open(newline="", encoding="utf-8")))
 
 oxides = ["SiO2", "TiO2", "Al2O3", "Cr2O3", "Fe2O3", "FeO", "MnO", "MgO", "CaO", "Na2O", "K2O", "H2O"]
-header = ["title", "row", "target", "P (kbar)", "T (degC)", "Fe3+/FeTot", "log fO2", "DelQFM", "DelNNO", "DelCCO",
-          "O value", "FeO wt %", "Fe2O3 wt %"]
+header = ["title", "row", "target", "P_kbar", "T_C", "Fe3_FeTot", "logfO2", "dQFM", "dNNO", "dCCO", "O_value"]
 buffers = ["FROSTQFM", "FROSTNNO", "IW", "MH", "WM", "QIF", "ONEILLQFM"]
 models = ["KC1991", "B2018", "ON2018"]
-assert rows[0] == header + [o + " mol %" for o in oxides] + ["Del" + b for b in buffers] + [
-    "log fO2 " + m for m in models] + ["Fe3+/FeTot " + m for m in models] + ["measured log fO2"] + [
-    "residual " + m for m in ["V2018"] + models] + ["diagnostics"], rows[0]
-modelratios = slice(rows[0].index("Fe3+/FeTot " + models[0]), rows[0].index("measured log fO2"))
+assert rows[0] == header + [o + "_wtpct" for o in oxides + ["FeOT", "P2O5", "NiO"]] + [o + "_molpct" for o in oxides] + [
+    "d" + b for b in buffers] + ["logfO2_" + m for m in models] + ["Fe3_FeTot_" + m for m in models] + [
+    "logfO2_measured"] + ["residual_" + m for m in ["V2018"] + models] + ["diagnostics"], rows[0]
+at = {name: i for i, name in enumerate(rows[0])}
+modelratios = slice(at["Fe3_FeTot_" + models[0]], at["logfO2_measured"])
 for index, row in enumerate(rows[1:], 1):
     assert len(row) == len(rows[0]), f"CSV row {index} has {len(row)} columns, the header {len(rows[0])}: {row[:3]}"
 
@@ -72,37 +72,42 @@ for title, block, start in zip(titles, records, blockstarts):
     assert [r[1] for r in block] == ["own", "target"] + ["table"] * 11
     assert [r[2] for r in block] == ["", "QFM+0.5"] + [""] * 11, "the target row names its target"
     own, target, table = block[0], block[1], block[2:]
-    P, T = number(own[3]), number(own[4])
+    P, T = number(own[at["P_kbar"]]), number(own[at["T_C"]])
     assert lines[0] == title + f"{P:10.1f} kbar{round(T):6d}\u00b0C", lines[0]
     # The composition rows: mol % of each oxide, the same in every row of the
     # record but for the iron, which is the analysed melt's and so only on its own row.
     for i, oxide in enumerate(oxides):
         molpct = lines[4 + i][13:21]
         for r in block:
+            cell = r[at[oxide + "_molpct"]]
             if oxide in ("FeO", "Fe2O3") and r is not own:
-                assert r[13 + i] == "", (oxide, r[1], r[13 + i])
+                assert cell == "", (oxide, r[1], cell)
             else:
-                assert f"{number(r[13 + i]):8.2f}" == molpct, (oxide, r[13 + i], molpct)
+                assert f"{number(cell):8.2f}" == molpct, (oxide, cell, molpct)
+            # The melt as normalised, in wt %, on every row; the iron split at the row's ratio.
+            if oxide not in ("FeO", "Fe2O3"):
+                assert f"{number(r[at[oxide + '_wtpct']]):8.2f}" == lines[4 + i][5:13], (oxide, r[1])
     # Each row's iron split: the analysed one on the own row, total iron divided at the row's ratio on the others.
-    feo, fe2o3 = number(own[11]), number(own[12])
+    feo, fe2o3 = number(own[at["FeO_wtpct"]]), number(own[at["Fe2O3_wtpct"]])
     assert f"{feo:8.2f}" == lines[4 + oxides.index("FeO")][5:13] and f"{fe2o3:8.2f}" == lines[4 + oxides.index("Fe2O3")][5:13]
     feotot = feo + fe2o3 / 1.11114
+    assert all(abs(number(r[at["FeOT_wtpct"]]) - feotot) < 1e-9 for r in block), "total iron on every row"
     for r in block[1:]:
-        ratio = number(r[5])
-        assert abs(number(r[11]) - (1 - ratio) * feotot) < 1e-9, r
-        assert abs(number(r[12]) - feotot * ratio * 1.11114) < 1e-9, r
+        ratio = number(r[at["Fe3_FeTot"]])
+        assert abs(number(r[at["FeO_wtpct"]]) - (1 - ratio) * feotot) < 1e-9, r
+        assert abs(number(r[at["Fe2O3_wtpct"]]) - feotot * ratio * 1.11114) < 1e-9, r
     fo2line = lines[19]
-    logfo2, dq, dn, dc = (number(v) for v in own[6:10])
+    logfo2, dq, dn, dc = (number(own[at[name]]) for name in header[6:10])
     assert fo2line == f"logfo2:{field(logfo2, 3):>8}  (DelQFM:{field(dq, 3):>8},  DelNNO:{field(dn, 3):>8},  DelCCO:{field(dc, 3):>8})", fo2line
     for r, ratio, line in zip(table, ratios, lines[27:38]):
-        values = [number(v) for v in r[5:11]]
+        values = [number(r[at[name]]) for name in header[5:11]]
         expected = "".join(f"{field(v, 3):>9}" for v in values[:5]) + f"{field(values[5], 2):>12}"
         assert f"{values[0]:.3f}" == ratio
         assert line == expected, (line, expected)
     # The target row meets QFM+0.5 between the table's ratios.
-    assert abs(number(target[7]) - 0.5) < 1e-6, target
-    assert abs(number(target[6]) - number(target[7]) - (logfo2 - dq)) < 1e-9, "the same QFM buffer"
-    assert 0.001 <= number(target[5]) <= 0.999
+    assert abs(number(target[at["dQFM"]]) - 0.5) < 1e-6, target
+    assert abs(number(target[at["logfO2"]]) - number(target[at["dQFM"]]) - (logfo2 - dq)) < 1e-9, "the same QFM buffer"
+    assert 0.001 <= number(target[at["Fe3_FeTot"]]) <= 0.999
     # Each empirical model's ratio for the target on the target row alone.
     assert all(0 <= number(v) <= 1 for v in target[modelratios]), target[modelratios]
     assert all(v == "" for r in block if r is not target for v in r[modelratios])

@@ -112,10 +112,10 @@ TEST(CsvExport, EachRowHasItsOwnIronAndTheTargetRowNamesItsTarget) {
     const auto rows = rowsof(out.str());
     ASSERT_EQ(rows.size(), 1 + 1 + 1 + quorvex::tablerows);
     const auto& header = rows[0];
-    const std::size_t kind = column(header, "row"), named = column(header, "target"), ratio = column(header, "Fe3+/FeTot"),
-                      feo = column(header, "FeO wt %"), fe2o3 = column(header, "Fe2O3 wt %"),
-                      feomol = column(header, "FeO mol %"), fe2o3mol = column(header, "Fe2O3 mol %"),
-                      simol = column(header, "SiO2 mol %");
+    const std::size_t kind = column(header, "row"), named = column(header, "target"), ratio = column(header, "Fe3_FeTot"),
+                      feo = column(header, "FeO_wtpct"), fe2o3 = column(header, "Fe2O3_wtpct"),
+                      feomol = column(header, "FeO_molpct"), fe2o3mol = column(header, "Fe2O3_molpct"),
+                      simol = column(header, "SiO2_molpct"), siwt = column(header, "SiO2_wtpct");
     ASSERT_LT(simol, header.size());
     std::vector<const quorvex::Result*> expected{&results.own, &solution.roots.front()};
     for (const quorvex::Result& r : results.table) expected.push_back(&r);
@@ -132,9 +132,11 @@ TEST(CsvExport, EachRowHasItsOwnIronAndTheTargetRowNamesItsTarget) {
         EXPECT_EQ(row[feomol].empty(), i != 1) << i;
         EXPECT_EQ(row[fe2o3mol].empty(), i != 1) << i;
         EXPECT_EQ(std::stod(row[simol]), results.own.molpct[SiO2]) << i;
+        // The melt as the model takes it beside the split: each row reads back as the melt at its ratio.
+        EXPECT_EQ(std::stod(row[siwt]), melt.oxidewt[SiO2]) << i;
         // Each empirical model's own answer to the target, on the target row alone.
         for (const quorvex::EmpiricalModel& m : quorvex::empiricalmodels()) {
-            const std::string& cell = row[column(header, "Fe3+/FeTot " + std::string(m.name))];
+            const std::string& cell = row[column(header, "Fe3_FeTot_" + std::string(m.name))];
             if (i == 2)
                 EXPECT_EQ(std::stod(cell), m.ratio(melt, quorvex::targetlogfo2(melt, target))) << m.name;
             else
@@ -150,10 +152,10 @@ TEST(CsvExport, ValuesThatAreNoNumberAreEmptyAndInfiniteOnesInf) {
         quorvex::Melt melt;
         std::string column, cell;
     } cases[] = {
-        {"a record of nothing", testmelt({}, 5, 1423), "log fO2", ""},
-        {"a record of nothing", testmelt({}, 5, 1423), "SiO2 mol %", ""},
-        {"at no pressure", testmelt(basalt, 0, 1423), "DelCCO", "inf"},
-        {"at a finite value", testmelt(basalt, 5, 1423), "P (kbar)", "5"},
+        {"a record of nothing", testmelt({}, 5, 1423), "logfO2", ""},
+        {"a record of nothing", testmelt({}, 5, 1423), "SiO2_molpct", ""},
+        {"at no pressure", testmelt(basalt, 0, 1423), "dCCO", "inf"},
+        {"at a finite value", testmelt(basalt, 5, 1423), "P_kbar", "5"},
     };
     for (const auto& c : cases) {
         std::ostringstream out;

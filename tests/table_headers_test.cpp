@@ -56,6 +56,11 @@ TEST(Headers, Classified) {
         {"SiO2_sd_Liq", {Q::oxide, SiO2, U::none, S::absolute}}, {"FeOT_sd", {Q::feototal, 0, U::none, S::absolute}},
         {"Fe3FeT_rsd", {Q::ferricratio, 0, U::none, S::relative}},
         {"P_kbar_sd", {Q::pressure, 0, U::kbar, S::absolute}}, {"T_K_err", {Q::temperature, 0, U::kelvin, S::absolute}},
+        // the names the export and the Python frames give
+        {"SiO2_wtpct", {Q::oxide, SiO2}}, {"FeOT_wtpct", {Q::feototal}}, {"P2O5_wtpct", {Q::minoroxide, quorvex::P2O5}},
+        {"SiO2_wtpct_sd", {Q::oxide, SiO2, U::none, S::absolute}}, {"Fe3_FeTot", {Q::ferricratio}},
+        {"title", {Q::name}}, {"logfO2_measured", {Q::measuredlogfo2}}, {"SiO2_molpct", {}},
+        {"Fe3_FeTot_KC1991", {}}, {"logfO2_B2018", {}}, {"O_value", {}}, {"residual_V2018", {}},
         // not understood
         // beside the twelve
         {"P2O5", {Q::minoroxide, quorvex::P2O5}}, {"NiO (wt%)", {Q::minoroxide, quorvex::NiO}},
@@ -108,6 +113,28 @@ TEST(Headers, RefusedWithWhatAHeaderNeeds) {
         } catch (const TableError& e) {
             EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message) << c.csv;
         }
+    }
+}
+
+// The export's layout, which reads back as the melt of each row: its own log
+// fO2 and offsets are results beside the measurement it names, its FeO and
+// Fe2O3 the split of its total iron; a table of analyses without that name
+// keeps them as given.
+TEST(Headers, ExportReadsBackAsItsMelts) {
+    const struct {
+        std::string csv;
+        int measured, feo;  // columns, -1: none
+    } cases[] = {
+        {"title,P_kbar,T_C,Fe3_FeTot,logfO2,dQFM,dFROSTQFM,FeO_wtpct,Fe2O3_wtpct,FeOT_wtpct,logfO2_measured,logfO2_sd\n",
+         10, -1},
+        {"title,FeO_wtpct,Fe2O3_wtpct,logfO2,logfO2_measured\n", 4, 1},
+        {"title,FeOT_wtpct,Fe3_FeTot,logfO2\n", 3, -1},
+        {"title,FeO,Fe2O3,dFROSTQFM\n", 3, 1},
+    };
+    for (const auto& c : cases) {
+        const HeaderMap map = mapcsv(c.csv);
+        EXPECT_EQ(map.find(Quantity::measuredlogfo2), c.measured) << c.csv;
+        EXPECT_EQ(map.find(Quantity::oxide, FeO), c.feo) << c.csv;
     }
 }
 

@@ -11,10 +11,9 @@ from conftest import FIXTURES, SOURCE, assert_export, assert_sameframe, generate
 
 pytestmark = pytest.mark.filterwarnings("ignore::quorvex.InputWarning")
 
-COLUMNS = ["title", "row", "target", "P_kbar", "T_C", "Fe3_FeTot", "logfO2", "dQFM", "dNNO", "dCCO", "O_value",
-           "FeO_wtpct", "Fe2O3_wtpct"] + [
-    f"{oxide}_molpct" for oxide in ["SiO2", "TiO2", "Al2O3", "Cr2O3", "Fe2O3", "FeO", "MnO", "MgO", "CaO", "Na2O", "K2O", "H2O"]
-] + ["d" + b for b in ["FROSTQFM", "FROSTNNO", "IW", "MH", "WM", "QIF", "ONEILLQFM"]] + [
+OXIDES = ["SiO2", "TiO2", "Al2O3", "Cr2O3", "Fe2O3", "FeO", "MnO", "MgO", "CaO", "Na2O", "K2O", "H2O"]
+COLUMNS = ["title", "row", "target", "P_kbar", "T_C", "Fe3_FeTot", "logfO2", "dQFM", "dNNO", "dCCO", "O_value"] + [
+    f"{oxide}_wtpct" for oxide in OXIDES + ["FeOT", "P2O5", "NiO"]] + [f"{oxide}_molpct" for oxide in OXIDES] + ["d" + b for b in ["FROSTQFM", "FROSTNNO", "IW", "MH", "WM", "QIF", "ONEILLQFM"]] + [
     "logfO2_" + m for m in ["KC1991", "B2018", "ON2018"]] + ["Fe3_FeTot_" + m for m in ["KC1991", "B2018", "ON2018"]] + [
     "logfO2_measured"] + ["residual_" + m for m in ["V2018", "KC1991", "B2018", "ON2018"]] + ["diagnostics"]
 
@@ -67,8 +66,8 @@ def test_given_ratios_follow_the_own_row_and_meet_the_curve():
     for label, melt in melts.iterrows():
         rows = results.loc[[label]]
         assert rows["Fe3_FeTot"].tolist()[1:] == ratios
-        assert samebits(rows["logfO2"].iloc[1:], quorvex.curve(melt, ratios)["logfO2"])
-        assert samebits(rows["logfO2"].iloc[1:], quorvex.curve(melts.loc[[label]], ratios)["logfO2"])
+        assert samebits(rows["logfO2"].iloc[1:], quorvex.curve(melt, ratios))
+        assert samebits(rows["logfO2"].iloc[1:], quorvex.curve(melts.loc[[label]], ratios))
 
 
 def test_a_frame_made_by_hand_reads_as_a_composition_file_would():
@@ -131,8 +130,11 @@ def test_solve_is_the_batch_commands_target(fixture, target, runbatch):
     lines = []
     for _, s in solved.iterrows():
         if s["message"]:
-            # Only the empirical models, which span every ratio, may still meet it.
-            assert np.isnan(s[COLUMNS[5:COLUMNS.index("Fe3_FeTot_KC1991")]].astype(float)).all()
+            # Only the empirical models, which span every ratio, may still meet
+            # it; the melt keeps its composition but for the split iron.
+            results = [c for c in COLUMNS[5:COLUMNS.index("Fe3_FeTot_KC1991")]
+                       if not c.endswith("_wtpct") or c in ("FeO_wtpct", "Fe2O3_wtpct")]
+            assert np.isnan(s[results].astype(float)).all()
             lines.append(f"{'-':>10}  {s['message']}  {s['title']}")
         else:
             numbers = [field(s[name], 9, 3) for name in ["logfO2", "dQFM", "dNNO", "dCCO", "O_value"]]

@@ -39,7 +39,7 @@ def test_residuals_are_the_batch_commands_row_by_row_and_summarised(runbatch):
     own = export[export["row"] == "own"]
     frame = quorvex.residuals(quorvex.read(copy))
     for model in MODELS:
-        assert samebits(frame[model], [float(c) for c in own["residual " + model]]), model
+        assert samebits(frame[model], [float(c) for c in own["residual_" + model]]), model
 
     # The summary as the batch command prints it, to its three decimals.
     lines = done.stdout.decode().splitlines()

@@ -1,0 +1,23 @@
+#pragma once
+// Each melt of a frame drawn within its uncertainties, as the batch command's
+// Monte Carlo run draws the records of a file: the same seed and record
+// numbers, the same bits.
+#include <pybind11/pybind11.h>
+
+#include <optional>
+#include <string>
+
+#include "meltcolumns.h"
+#include "model/montecarlo.h"
+
+// The spreads of each melt, melt i drawn as record first + i within the
+// uncertainties of its rows of `sd` and `rsd` (deviationcolumns.h) and, for
+// what it gives none of, those of `settings`: "names" and
+// "numbers" (the export's spread columns with the nominal values before
+// them), "diagnostics" (per melt, with any sign of an ill-conditioned answer).
+// With `withdraws`, "draws" too: the numbers of every draw, melt after melt.
+pybind11::dict spreadresults(const pybind11::list& titles, const Numbers& P, const Numbers& celsius, const Numbers& wt,
+                             const Numbers& minor, const Numbers& measured, const Numbers& sd,
+                             const Numbers& rsd, long first,
+                             const quorvex::MonteCarlo& settings, const std::optional<std::string>& target,
+                             bool withdraws, int jobs);
