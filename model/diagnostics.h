@@ -42,11 +42,8 @@ inline constexpr double turnslowest = 0.005, turnshighest = 0.8;
 
 // Everything above for one record, as messages: its negative bulk
 // proportions, its activities above 1 at its own ratio, and the turns of its
-// log fO2. The turns are judged on rootgridpoints ratios, but only for a
-// record already suspect (a negative proportion, an activity above 1 or a
-// table whose log fO2 does not rise throughout): the fine curve costs some
-// twenty times the record's own evaluation, and a melt the model suits rises.
-// Nothing for a melt at or below 0 K or at a negative pressure.
+// log fO2 over 1,000 ratios (model/turncheck.h). Nothing for a melt at or
+// below 0 K or at a negative pressure.
 std::vector<std::string> diagnose(const Melt& melt, const RecordResults& results);
 
 // The messages on one line, as a spreadsheet cell holds them: "; " between them.

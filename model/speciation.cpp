@@ -10,8 +10,8 @@ namespace {
 // The end-members whose activities the reaction needs.
 constexpr int reactants[] = {qL, ctL, slL, woL};
 
-// X and the ideal activities at a trial ctL proportion x: all twelve, or
-// those of the reactants alone.
+}  // namespace
+
 void idealactivities(const realvec& b, double x, realvec& X, realvec& a, bool reactantsonly) {
     // Each unit of reaction removes 0.75 mole: rescale so that X sums to 1.
     const double f = 1 + 0.75 * x;
@@ -44,10 +44,11 @@ void idealactivities(const realvec& b, double x, realvec& X, realvec& a, bool re
         for (int j = 1; j <= endmembercount; ++j) floor(j);
 }
 
-// The reaction's standard Gibbs energy (kJ) at the state's T and P.
 double standardgibbs(const ModelState& s) {
     return static_cast<double>((0.055L * s.T + (-108.3L)) + 0.053L * s.P);
 }
+
+namespace {
 
 // The reaction's Gibbs energy from the reactants' activities.
 double reactiongibbs(const ModelState& s, const realvec& a, const realvec& gamma) {

@@ -5,6 +5,13 @@
 
 #include "model/modelstate/modelstate.h"
 
+// X and the ideal activities at a trial ctL proportion x from the bulk
+// proportions b: all twelve, or those of qL, ctL, slL and woL alone.
+void idealactivities(const realvec& b, double x, realvec& X, realvec& a, bool reactantsonly);
+
+// The reaction's standard Gibbs energy (kJ) at the state's T and P.
+double standardgibbs(const ModelState& s);
+
 // Gibbs energy of the reaction (kJ) with a trial ctL proportion x. Leaves X,
 // aideal and gamma for that x in the state.
 double ctresidual(ModelState& s, double x);
