@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "model/calcmodel.h"
 #include "model/mixing.h"
@@ -25,21 +26,7 @@ const double halfcell = [] {
     }
     return last;
 }();
-
-// The trials of a speciation search whose residual keeps one sign over the
-// whole bracket, in order: it moves its lower end up each time and ends on
-// the last. The root then lies outside the bracket, and ctL is pinned there
-// whatever the ratio, as long as the residual keeps its sign at all of them.
-const std::vector<double> pinnedtrials = [] {
-    std::vector<double> trials;
-    bisect(
-        [&](double x) {
-            if (trials.empty() || trials.back() != x) trials.push_back(x);
-            return 1.0;
-        },
-        speciationlowest, speciationhighest, speciationtolerance);
-    return trials;
-}();
+const double cell = 2 * halfcell;
 
 // The model in double precision for how log fO2 and the speciation's
 // residual move: the same ideal activities, and RT ln gamma_k as the
@@ -49,8 +36,7 @@ class Slopes {
 public:
     explicit Slopes(const Melt& melt) {
         ModelState s = modelstate(melt, 0);
-        s.RT = static_cast<double>(s.T * gasconstant);
-        RT_ = s.RT;
+        RT_ = static_cast<double>(s.T * gasconstant);
         dg0_ = standardgibbs(s);
         realmatrix W;
         interactionenergies(W, melt.P, endmembercount);
@@ -76,23 +62,30 @@ public:
         residual = dg0_ + RT_ * (0.25 * lnactivity(qL) + lnactivity(ctL) - lnactivity(slL) - lnactivity(woL));
     }
 
+    double residual(const realvec& b, double x) const {
+        double g, r;
+        at(b, x, g, r);
+        return r;
+    }
+
 private:
     realmatrix B_;
     double RT_ = 0, dg0_ = 0;
 };
 
-// log fO2 at a ratio as the report's calculation gives it, and how it moves.
-struct Anchor {
-    double ratio = 0;
-    double logfo2 = 0;
-    double slope = 0;        // per unit ratio, at fixed ctL
-    double sensitivity = 0;  // per unit ctL, at fixed ratio
-    double drift = 0;        // of the speciation's root, per unit ratio
-    bool known = false;      // all finite, and the search ended beside the root or pinned
-    bool pinned = false;     // the search ended on the last of pinnedtrials
-    unsigned floored = 0;    // the end-members whose ideal activity is floored, by bit
-    std::vector<double> trialresiduals;  // at pinnedtrials, when pinned
-};
+// A floor makes the residual jump where a reactant's proportion crosses 0:
+// X_qL = 1 - (1 + 0.75 x)(1 - b_qL) + x, X_slL = (1 + 0.75 x) b_slL - x and
+// likewise X_woL. Between jumps the residual rises with x (ln x alone climbs
+// RT/x).
+std::array<double, 3> jumps(const realvec& b) {
+    return {-b[qL] / (0.25 + 0.75 * b[qL]), b[slL] / (1 - 0.75 * b[slL]), b[woL] / (1 - 0.75 * b[woL])};
+}
+
+bool jumpwithin(const realvec& b, double lo, double hi) {
+    for (double x : jumps(b))
+        if (x >= lo && x <= hi) return true;
+    return false;
+}
 
 // The end-members whose ideal activity, negative, is floored at ctL proportion x.
 unsigned flooredat(const realvec& b, double x) {
@@ -104,13 +97,40 @@ unsigned flooredat(const realvec& b, double x) {
     return mask;
 }
 
+// One halving of the speciation search: its bracket and the residual at its
+// midpoint and lower end.
+struct Halving {
+    double lo, hi, rmid, rlo;
+};
+
+// log fO2 at a ratio as the report's calculation gives it, and how it moves.
+struct Anchor {
+    double ratio = 0;
+    double logfo2 = 0;
+    realvec b;               // bulk proportions
+    double x = 0;            // the search's last ctL proportion
+    double slope = 0;        // of log fO2 per unit ratio, at fixed ctL
+    double sensitivity = 0;  // of log fO2 per unit ctL, at fixed ratio
+    double drift = 0;        // of the speciation's root, per unit ratio
+    double root = 0;         // the residual's zero beside x, by its slope there
+    unsigned floored = 0;    // at x
+    bool finite = false;
+    bool oneroot = false;  // one sign change over the whole bracket, x beside it
+    // The search retraced in double precision, when it ends where the model's did.
+    bool traced = false, retraced = false;
+    std::vector<Halving> halvings;
+    double rtop = 0;  // the residual at the bracket's top, which the search never evaluates
+};
+
 // From the calculation at the ratio: its log fO2, bulk proportions and the
 // search's last ctL proportion.
 Anchor anchorat(const Melt& melt, const Slopes& slopes, double ratio, double logfo2, const realvec& b, double x) {
     Anchor a;
     a.ratio = ratio;
     a.logfo2 = logfo2;
-    const double cell = 2 * halfcell, dr = step / 4;
+    a.b = b;
+    a.x = x;
+    const double dr = step / 4;
     ModelState next = modelstate(melt, ratio + dr);
     preparecalc(next);
     double g0, r0, g1, r1, g2, r2;
@@ -121,25 +141,17 @@ Anchor anchorat(const Melt& melt, const Slopes& slopes, double ratio, double log
     a.slope = (g2 - g0) / dr;
     a.sensitivity = (g1 - g0) / cell;
     a.drift = -((r2 - r0) / dr) / rx;
-    // A floor makes the residual jump where an activity turns negative: the
-    // search may then end on either side, and nothing here says which. Only
-    // where no floor comes or goes over the whole bracket is the model smooth.
-    a.floored = flooredat(b, speciationlowest);
-    const bool finite = std::isfinite(logfo2) && std::isfinite(a.slope) && std::isfinite(a.sensitivity) &&
-                        a.floored == flooredat(b, speciationhighest);
-    a.pinned = x == pinnedtrials.back();
-    if (a.pinned) {
-        for (double trial : pinnedtrials) {
-            double g, r;
-            slopes.at(b, trial, g, r);
-            a.trialresiduals.push_back(r);
-        }
-        a.known = finite;
-        return a;
-    }
-    const double root = x - r0 / rx;
-    a.known = finite && std::isfinite(a.drift) && std::abs(root - x) <= 1.5 * halfcell &&
-              root > speciationlowest + cell && root < speciationhighest - cell;
+    a.root = x - r0 / rx;
+    a.floored = flooredat(b, x);
+    a.finite = std::isfinite(logfo2) && std::isfinite(a.slope) && std::isfinite(a.sensitivity) &&
+               std::isfinite(a.drift) && std::isfinite(a.root);
+    // The search follows the one root when the residual keeps its sign across each jump.
+    bool across = true;
+    for (double j : jumps(b))
+        if (j > speciationlowest && j < speciationhighest)
+            across &= slopes.residual(b, j * (1 - 1e-9)) * slopes.residual(b, j * (1 + 1e-9)) > 0;
+    a.oneroot = a.finite && across && std::abs(a.root - x) <= 1.5 * halfcell && a.root > speciationlowest + cell &&
+                a.root < speciationhighest - cell;
     return a;
 }
 
@@ -155,37 +167,98 @@ Anchor anchorat(const Melt& melt, const Slopes& slopes, double ratio) {
     return anchorat(melt, slopes, ratio, s.logfo2, s.xbulk, s.X[ctL]);
 }
 
-// How far log fO2 can move against its slope over one step: the ctL cells
-// it may cross, times its sensitivity to ctL.
-// Pinned, it does not move.
-double noise(const Anchor& a) {
-    return a.pinned ? 0 : (std::abs(a.drift) * step + 2 * halfcell) * std::abs(a.sensitivity);
+// The speciation search as bisect runs it, with the double-precision residual.
+void retrace(Anchor& a, const Slopes& slopes) {
+    if (a.traced) return;
+    a.traced = true;
+    double lo = speciationlowest, hi = speciationhighest, mid = (lo + hi) * 0.5, last = mid;
+    while (speciationtolerance < (hi - lo) * 0.5) {
+        const double r = slopes.residual(a.b, mid), rlo = slopes.residual(a.b, lo);
+        a.halvings.push_back({lo, hi, r, rlo});
+        last = mid;
+        if (r == 0) break;
+        if (r * rlo < 0)
+            hi = mid;
+        else
+            lo = mid;
+        mid = (lo + hi) * 0.5;
+    }
+    a.rtop = slopes.residual(a.b, speciationhighest);
+    a.retraced = last == a.x;
 }
 
-// Whether the search stays pinned at every ratio from a to b: at each trial
-// the residual keeps one sign at both, twice as far from 0 as it moves between them.
-bool staypinned(const Anchor& a, const Anchor& b) {
-    if (!a.pinned || !b.pinned) return false;
-    const double sign = a.trialresiduals.front() > 0 ? 1 : -1;
-    double nearest = INFINITY, moved = 0;
-    for (std::size_t k = 0; k < pinnedtrials.size(); ++k) {
-        const double ra = sign * a.trialresiduals[k], rb = sign * b.trialresiduals[k];
-        if (!(ra > 0 && rb > 0)) return false;
-        nearest = std::min({nearest, ra, rb});
-        moved = std::max(moved, std::abs(ra - rb));
+// Of one sign at both ratios, and twice as far from 0 as it moves between them.
+bool keepssign(double ra, double rb) { return ra * rb > 0 && std::min(std::abs(ra), std::abs(rb)) > 2 * std::abs(ra - rb); }
+
+// How far log fO2 can move against its slope over one step: the ctL cells
+// it may cross, times its sensitivity to ctL.
+double noise(const Anchor& a) { return (std::abs(a.drift) * step + cell) * std::abs(a.sensitivity); }
+
+// How far log fO2 may stray from its slope over a step anywhere from a to b
+// through the search's ctL; NaN when the search may jump between roots.
+//
+// The search's first halvings decide alike at every ratio from a to b when
+// the residuals they test keep their signs. If all do, its ctL stays as it
+// is. Otherwise, within the bracket the first differing halving starts from,
+// the residual rises with no jump and changes sign once: the search ends
+// beside that root, and ctL moves with it.
+double strayfromslope(const Slopes& slopes, Anchor& a, Anchor& b) {
+    const double unknown = NAN;
+    if (a.floored != b.floored) return unknown;
+    if (a.oneroot && b.oneroot) return std::max(noise(a), noise(b));
+    retrace(a, slopes);
+    retrace(b, slopes);
+    if (!a.retraced || !b.retraced) return unknown;
+    std::size_t k = 0;
+    const std::size_t n = std::min(a.halvings.size(), b.halvings.size());
+    while (k < n && a.halvings[k].lo == b.halvings[k].lo && a.halvings[k].hi == b.halvings[k].hi &&
+           keepssign(a.halvings[k].rmid, b.halvings[k].rmid) && keepssign(a.halvings[k].rlo, b.halvings[k].rlo))
+        ++k;
+    const bool whole = k == a.halvings.size() && k == b.halvings.size();
+    if (!whole && k == n) return unknown;
+    // A residual of one sign at a and at b keeps it in between unless a
+    // jump passes the trial between the two: where a jump lies moves with
+    // the ratio, one way only.
+    const std::array<double, 3> ja = jumps(a.b), jb = jumps(b.b);
+    const auto passed = [&](double x) {
+        for (int j = 0; j < 3; ++j)
+            if (x >= std::min(ja[j], jb[j]) && x <= std::max(ja[j], jb[j])) return true;
+        return false;
+    };
+    for (std::size_t m = 0; m < std::min(k + 1, n); ++m)
+        if (passed(a.halvings[m].lo) || passed(a.halvings[m].hi) ||
+            passed((a.halvings[m].lo + a.halvings[m].hi) * 0.5))
+            return unknown;
+    if (whole) return 0;
+    const double lo = a.halvings[k].lo, hi = a.halvings[k].hi;
+    if (lo != b.halvings[k].lo || hi != b.halvings[k].hi) return unknown;
+    // The residual at the bracket's top: a midpoint already tested, or the top itself.
+    const auto top = [&](const Anchor& c) {
+        for (std::size_t j = 0; j < k; ++j)
+            if ((c.halvings[j].lo + c.halvings[j].hi) * 0.5 == hi) return c.halvings[j].rmid;
+        return c.rtop;
+    };
+    for (const Anchor* c : {&a, &b}) {
+        const double rlo = c == &a ? a.halvings[k].rlo : b.halvings[k].rlo;
+        if (!(rlo * top(*c) < 0) || jumpwithin(c->b, lo, hi) || !c->finite || std::abs(c->root - c->x) > 1.5 * halfcell ||
+            c->root < lo + cell || c->root > hi - cell)
+            return unknown;
     }
-    return nearest > 2 * moved;
+    if (!keepssign(top(a), top(b))) return unknown;
+    return std::max(noise(a), noise(b));
 }
 
 // +1 or -1 when every step from a to b goes that way beyond doubt; 0 otherwise.
-int direction(const Anchor& a, const Anchor& b) {
-    if (!a.known || !b.known || !(a.slope * b.slope > 0)) return 0;
-    if (a.floored != b.floored || a.pinned != b.pinned || (a.pinned && !staypinned(a, b))) return 0;
+int direction(const Slopes& slopes, Anchor& a, Anchor& b) {
+    if (!a.finite || !b.finite || !(a.slope * b.slope > 0)) return 0;
     const double low = std::min(std::abs(a.slope), std::abs(b.slope));
     const double high = std::max(std::abs(a.slope), std::abs(b.slope));
     const double secant = std::abs(b.logfo2 - a.logfo2) / (b.ratio - a.ratio);
     const bool agrees = (b.logfo2 > a.logfo2) == (a.slope > 0) && secant >= low / 2 && secant <= 2 * high;
-    if (high > 3 * low || !agrees || !(step * low > 4 * std::max(noise(a), noise(b)))) return 0;
+    if (high > 3 * low || !agrees) return 0;
+    // Rounding in the model's own calculation, far beyond its 1e-14 or so.
+    const double stray = strayfromslope(slopes, a, b) + 1e-9;
+    if (!(step * low > 4 * stray)) return 0;
     return a.slope > 0 ? 1 : -1;
 }
 
@@ -211,10 +284,10 @@ const std::vector<double>& turnratios() {
 
 std::vector<Turn> curveturns(const Melt& melt, const std::array<Result, tablerows>& table) {
     const std::vector<double>& ratios = turnratios();
+    const auto fullscan = [&] { return turns(ratios, logfo2curve(melt, ratios)); };
     const Slopes slopes(melt);
 
     // Each step between neighbouring ratios: -1 undecided, else whether log fO2 rises.
-    const auto fullscan = [&] { return turns(ratios, logfo2curve(melt, ratios)); };
     std::vector<signed char> rising(turnpoints - 1, -1);
     // Every step with both ends in [from, to].
     const auto setsteps = [&](double from, double to, bool up) {
@@ -227,14 +300,15 @@ std::vector<Turn> curveturns(const Melt& melt, const std::array<Result, tablerow
         signed char rising;
     };
     std::vector<Span> decided;
-    std::vector<std::pair<Anchor, Anchor>> pending;
-    for (std::size_t k = tablerows - 1; k > 0; --k)
-        pending.emplace_back(anchorat(melt, slopes, table[k - 1]), anchorat(melt, slopes, table[k]));
+    std::deque<Anchor> anchors;  // stays where it is as it grows
+    std::vector<std::pair<Anchor*, Anchor*>> pending;
+    for (const Result& r : table) anchors.push_back(anchorat(melt, slopes, r));
+    for (std::size_t k = tablerows - 1; k > 0; --k) pending.emplace_back(&anchors[k - 1], &anchors[k]);
     while (!pending.empty()) {
-        const auto [a, b] = pending.back();
+        Anchor &a = *pending.back().first, &b = *pending.back().second;
         pending.pop_back();
         if (!std::isfinite(a.logfo2) || !std::isfinite(b.logfo2)) return fullscan();
-        if (const int d = direction(a, b)) {
+        if (const int d = direction(slopes, a, b)) {
             setsteps(a.ratio, b.ratio, d > 0);
             decided.push_back({a.ratio, b.ratio, static_cast<signed char>(d > 0)});
             continue;
@@ -243,9 +317,9 @@ std::vector<Turn> curveturns(const Melt& melt, const std::array<Result, tablerow
         const int first = static_cast<int>(std::upper_bound(ratios.begin(), ratios.end(), a.ratio) - ratios.begin());
         const int last = static_cast<int>(std::lower_bound(ratios.begin(), ratios.end(), b.ratio) - ratios.begin()) - 1;
         if (last - first + 1 <= exactspan) continue;
-        const Anchor mid = anchorat(melt, slopes, ratios[(first + last) / 2]);
-        pending.emplace_back(mid, b);
-        pending.emplace_back(a, mid);
+        Anchor* mid = &anchors.emplace_back(anchorat(melt, slopes, ratios[(first + last) / 2]));
+        pending.emplace_back(mid, &b);
+        pending.emplace_back(&a, mid);
     }
     // A step across an anchor between two spans going the same way goes that way.
     std::sort(decided.begin(), decided.end(), [](const Span& x, const Span& y) { return x.from < y.from; });
@@ -256,22 +330,29 @@ std::vector<Turn> curveturns(const Melt& melt, const std::array<Result, tablerow
     // The rest from the exact values.
     std::vector<double> values(turnpoints);
     std::vector<bool> have(turnpoints);
-    const auto value = [&](int i) {
+    const auto value = [&](std::size_t i) {
         if (!have[i]) values[i] = exactlogfo2(melt, ratios[i]);
         have[i] = true;
         return values[i];
     };
-    for (int i = 0; i + 1 < turnpoints; ++i) {
-        if (rising[i] >= 0) continue;
-        const double here = value(i), next = value(i + 1);
-        // Points that are no number are passed over: only the full scan says what that does.
-        if (!std::isfinite(here) || !std::isfinite(next)) return fullscan();
-        rising[i] = next > here;
-    }
+    for (std::size_t i = 0; i + 1 < turnpoints; ++i)
+        if (rising[i] < 0) rising[i] = value(i + 1) > value(i);
 
+    // As turns() reads the curve: points that are no number passed over.
+    // Inside the decided spans every point is a number.
     std::vector<Turn> found;
-    for (std::size_t i = 0; i < rising.size(); ++i)
-        if (i == 0 ? !rising[i] : rising[i] != rising[i - 1]) found.push_back({ratios[i], rising[i] == 0});
+    bool hasdirection = false, wasrising = false;
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < turnpoints; ++i) {
+        if (have[i] && !std::isfinite(values[i])) continue;
+        if (i > 0 && !(have[last] && !std::isfinite(values[last]))) {
+            const bool up = i == last + 1 ? rising[last] != 0 : value(i) > value(last);
+            if (hasdirection ? up != wasrising : !up) found.push_back({ratios[last], !up});
+            wasrising = up;
+            hasdirection = true;
+        }
+        last = i;
+    }
     return found;
 }
 
