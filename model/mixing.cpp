@@ -1,6 +1,7 @@
 #include "model/mixing.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -127,11 +128,11 @@ realvec endmembersizes(int n) {
     return size;
 }
 
-void reactantrtlngammas(const realmatrix& W, const realvec& alpha, const realvec& x, int n, realvec& result) {
+void rtlngammasof(const realmatrix& W, const realvec& alpha, const realvec& x, int n, std::span<const int> members,
+                  realvec& result) {
     realvec phi;
     const bool finite = sizeweighted(alpha, x, n, phi);
-    // Two lanes at a time, each with the bits of its own.
-    lanes qct = {0, 0}, slwo = {0, 0};
+    for (int k : members) result[k] = 0;
     for (int i = 1; i <= n; ++i)
         for (int j = i + 1; j <= n; ++j) {
             const double w = W[i][j];
@@ -145,14 +146,20 @@ void reactantrtlngammas(const realmatrix& W, const realvec& alpha, const realvec
                 if (k == j) return (((-phi[i] * (1 - phi[j])) * w) * 2) * alpha[k];
                 return base * alpha[k];
             };
+            // Two lanes at a time, each with the bits of its own.
             const lanes dd = {d, d};
-            qct -= lanes{numerator(qL), numerator(ctL)} / dd;
-            slwo -= lanes{numerator(slL), numerator(woL)} / dd;
+            for (std::size_t m = 0; m < members.size(); m += 2) {
+                const int k = members[m], l = members[m + 1 < members.size() ? m + 1 : m];
+                const lanes q = lanes{numerator(k), numerator(l)} / dd;
+                result[k] -= q[0];
+                if (l != k) result[l] -= q[1];
+            }
         }
-    result[qL] = qct[0];
-    result[ctL] = qct[1];
-    result[slL] = slwo[0];
-    result[woL] = slwo[1];
+}
+
+void reactantrtlngammas(const realmatrix& W, const realvec& alpha, const realvec& x, int n, realvec& result) {
+    constexpr int reactants[] = {qL, ctL, slL, woL};
+    rtlngammasof(W, alpha, x, n, reactants, result);
 }
 
 void interactionenergies(realmatrix& W, double P, int n) {

@@ -1,6 +1,8 @@
 #pragma once
 // Non-ideal mixing of the melt end-members: asymmetric (van Laar type)
 // formalism with pressure-dependent interaction energies and size parameters.
+#include <span>
+
 #include "model/modelstate/modelstate.h"
 
 // RT ln(gamma_k) in kJ for end-member k of n, from the upper triangle of W.
@@ -15,8 +17,12 @@ extern const realvec meltsizes;
 // for each k, sharing what the twelve have in common.
 void rtlngammas(const realmatrix& W, const realvec& alpha, const realvec& x, int n, realvec& result);
 
-// RT ln(gamma_k) as rtlngammas gives it, for the speciation's reactants qL,
-// ctL, slL and woL only: the same operations in the same order, so the same bits.
+// RT ln(gamma_k) as rtlngammas gives it, for the end-members `members` only:
+// the same operations in the same order, so the same bits.
+void rtlngammasof(const realmatrix& W, const realvec& alpha, const realvec& x, int n, std::span<const int> members,
+                  realvec& result);
+
+// Those of the speciation's reactants qL, ctL, slL and woL.
 void reactantrtlngammas(const realmatrix& W, const realvec& alpha, const realvec& x, int n, realvec& result);
 
 // RT ln(gamma_k) of the reactants qL, ctL, slL and woL, in that order, for the

@@ -143,7 +143,7 @@ double bisect(const std::function<double(double)>& residual, double lo, double h
     return mid;
 }
 
-double bisect(ModelState& s, double lo, double hi, double tol) {
+double ctsearch(ModelState& s, double lo, double hi, double tol, double& last) {
     // The residual is a pure function of the trial proportion, and the search
     // asks for the same trials again: each midpoint twice, and as the lower end
     // either the previous lower end or the previous midpoint. The three most
@@ -157,11 +157,9 @@ double bisect(ModelState& s, double lo, double hi, double tol) {
         long lastuse = -1;  // -1: empty
     } trials[3];
     long clock = 0;
-    double last = 0;
-    bool evaluated = false;
+    last = std::numeric_limits<double>::quiet_NaN();
     auto residual = [&](double x) {
         last = x;
-        evaluated = true;
         Trial* oldest = &trials[0];
         for (Trial& t : trials) {
             if (t.lastuse >= 0 && t.x == x) {
@@ -179,7 +177,12 @@ double bisect(ModelState& s, double lo, double hi, double tol) {
         *oldest = {x, r, ++clock};
         return r;
     };
-    const double mid = bisect(residual, lo, hi, tol);
-    if (evaluated) fullstate(s, last);
+    return bisect(residual, lo, hi, tol);
+}
+
+double bisect(ModelState& s, double lo, double hi, double tol) {
+    double last;
+    const double mid = ctsearch(s, lo, hi, tol, last);
+    if (!std::isnan(last)) fullstate(s, last);
     return mid;
 }

@@ -29,3 +29,8 @@ double bisect(const std::function<double(double)>& residual, double lo, double h
 // The speciation solve: the state is that of the last residual evaluation,
 // as if every evaluation had been ctresidual's.
 double bisect(ModelState& s, double lo, double hi, double tol);
+
+// The same search, building W for the state's pressure but leaving the rest
+// of the state as it is: the trial it ends on in `last` (NaN when it needs
+// none), where bisect leaves the state.
+double ctsearch(ModelState& s, double lo, double hi, double tol, double& last);

@@ -32,8 +32,17 @@ const double cell = 2 * halfcell;
 // residual move: the same ideal activities, and RT ln gamma_k as the
 // quadratic form it is in the size-weighted fractions phi,
 // -alpha_k (phi.B phi / 2 - (B phi)_k) with B_ij = 2 W_ij / (alpha_i + alpha_j).
+// X = (1 + 0.75 x) b + x d, d taking 1/4 qL and 1 ctL for 1 slL and 1 woL,
+// so that B(alpha X) and alpha X.B(alpha X) follow from those of b and d.
 class Slopes {
 public:
+    // What the model needs of bulk proportions b, at any ctL proportion.
+    struct Bulk {
+        realvec b;
+        double sum = 0, bb = 0, bd = 0;  // alpha.b, alpha b.B(alpha b), alpha b.B(alpha d)
+        double Bb[endmembercount + 1];   // B(alpha b)
+    };
+
     explicit Slopes(const Melt& melt) {
         ModelState s = modelstate(melt, 0);
         RT_ = static_cast<double>(s.T * gasconstant);
@@ -42,34 +51,61 @@ public:
         interactionenergies(W, melt.P, endmembercount);
         for (int i = 1; i <= endmembercount; ++i)
             for (int j = 1; j <= endmembercount; ++j) B_[i][j] = 2 * W[i][j] / (meltsizes[i] + meltsizes[j]);
-    }
-
-    // log fO2 less its constant part, and the residual, at bulk proportions b and ctL proportion x.
-    void at(const realvec& b, double x, double& logfo2, double& residual) const {
-        realvec X, a;
-        idealactivities(b, x, X, a, false);
-        double total = 0, phi[endmembercount + 1], v[endmembercount + 1];
-        for (int l = 1; l <= endmembercount; ++l) total += X[l] * meltsizes[l];
-        for (int l = 1; l <= endmembercount; ++l) phi[l] = X[l] * meltsizes[l] / total;
-        double quadratic = 0;
+        realvec d;
+        for (int j = 1; j <= endmembercount; ++j) d[j] = 0;
+        d[qL] = 0.25;
+        d[ctL] = 1;
+        d[slL] = d[woL] = -1;
         for (int k = 1; k <= endmembercount; ++k) {
-            v[k] = 0;
-            for (int l = 1; l <= endmembercount; ++l) v[k] += B_[k][l] * phi[l];
-            quadratic += phi[k] * v[k];
+            Bd_[k] = 0;
+            for (int l = 1; l <= endmembercount; ++l) Bd_[k] += B_[k][l] * meltsizes[l] * d[l];
+            dsum_ += meltsizes[k] * d[k];
         }
-        const auto lnactivity = [&](int k) { return std::log(a[k]) - meltsizes[k] * (quadratic / 2 - v[k]) / RT_; };
-        logfo2 = -(lnactivity(faL) - 0.5 * lnactivity(qL) - 4 * lnactivity(hmL)) / ln10;
-        residual = dg0_ + RT_ * (0.25 * lnactivity(qL) + lnactivity(ctL) - lnactivity(slL) - lnactivity(woL));
+        for (int k = 1; k <= endmembercount; ++k) dd_ += meltsizes[k] * d[k] * Bd_[k];
     }
 
-    double residual(const realvec& b, double x) const {
-        double g, r;
-        at(b, x, g, r);
+    Bulk bulk(const realvec& b) const {
+        Bulk u;
+        u.b = b;
+        for (int k = 1; k <= endmembercount; ++k) {
+            u.Bb[k] = 0;
+            for (int l = 1; l <= endmembercount; ++l) u.Bb[k] += B_[k][l] * meltsizes[l] * b[l];
+            u.sum += meltsizes[k] * b[k];
+        }
+        for (int k = 1; k <= endmembercount; ++k) {
+            u.bb += meltsizes[k] * b[k] * u.Bb[k];
+            u.bd += meltsizes[k] * b[k] * Bd_[k];
+        }
+        return u;
+    }
+
+    // log fO2 less its constant part, and the residual, at ctL proportion x.
+    void at(const Bulk& u, double x, double& logfo2, double& residual) const { evaluate(u, x, &logfo2, residual); }
+
+    double residual(const Bulk& u, double x) const {
+        double r;
+        evaluate(u, x, nullptr, r);
         return r;
     }
 
 private:
+    void evaluate(const Bulk& u, double x, double* logfo2, double& residual) const {
+        realvec X, a;
+        idealactivities(u.b, x, X, a, !logfo2);
+        const double f = 1 + 0.75 * x, total = f * u.sum + x * dsum_;
+        const double quadratic = (f * f * u.bb + 2 * f * x * u.bd + x * x * dd_) / (total * total);
+        const auto lnactivity = [&](int k) {
+            const double v = (f * u.Bb[k] + x * Bd_[k]) / total;
+            return std::log(a[k]) - meltsizes[k] * (quadratic / 2 - v) / RT_;
+        };
+        const double lnq = lnactivity(qL);
+        if (logfo2) *logfo2 = -(lnactivity(faL) - 0.5 * lnq - 4 * lnactivity(hmL)) / ln10;
+        residual = dg0_ + RT_ * (0.25 * lnq + lnactivity(ctL) - lnactivity(slL) - lnactivity(woL));
+    }
+
     realmatrix B_;
+    double Bd_[endmembercount + 1];  // B(alpha d)
+    double dsum_ = 0, dd_ = 0;       // alpha.d, alpha d.B(alpha d)
     double RT_ = 0, dg0_ = 0;
 };
 
@@ -107,7 +143,7 @@ struct Halving {
 struct Anchor {
     double ratio = 0;
     double logfo2 = 0;
-    realvec b;               // bulk proportions
+    Slopes::Bulk bulk;
     double x = 0;            // the search's last ctL proportion
     double slope = 0;        // of log fO2 per unit ratio, at fixed ctL
     double sensitivity = 0;  // of log fO2 per unit ctL, at fixed ratio
@@ -128,15 +164,15 @@ Anchor anchorat(const Melt& melt, const Slopes& slopes, double ratio, double log
     Anchor a;
     a.ratio = ratio;
     a.logfo2 = logfo2;
-    a.b = b;
+    a.bulk = slopes.bulk(b);
     a.x = x;
     const double dr = step / 4;
     ModelState next = modelstate(melt, ratio + dr);
     preparecalc(next);
     double g0, r0, g1, r1, g2, r2;
-    slopes.at(b, x, g0, r0);
-    slopes.at(b, x + cell, g1, r1);
-    slopes.at(next.xbulk, x, g2, r2);
+    slopes.at(a.bulk, x, g0, r0);
+    slopes.at(a.bulk, x + cell, g1, r1);
+    slopes.at(slopes.bulk(next.xbulk), x, g2, r2);
     const double rx = (r1 - r0) / cell;
     a.slope = (g2 - g0) / dr;
     a.sensitivity = (g1 - g0) / cell;
@@ -149,7 +185,7 @@ Anchor anchorat(const Melt& melt, const Slopes& slopes, double ratio, double log
     bool across = true;
     for (double j : jumps(b))
         if (j > speciationlowest && j < speciationhighest)
-            across &= slopes.residual(b, j * (1 - 1e-9)) * slopes.residual(b, j * (1 + 1e-9)) > 0;
+            across &= slopes.residual(a.bulk, j * (1 - 1e-9)) * slopes.residual(a.bulk, j * (1 + 1e-9)) > 0;
     a.oneroot = a.finite && across && std::abs(a.root - x) <= 1.5 * halfcell && a.root > speciationlowest + cell &&
                 a.root < speciationhighest - cell;
     return a;
@@ -163,8 +199,8 @@ Anchor anchorat(const Melt& melt, const Slopes& slopes, const Result& r) {
 
 Anchor anchorat(const Melt& melt, const Slopes& slopes, double ratio) {
     ModelState s = modelstate(melt, ratio);
-    calcmodel(s);
-    return anchorat(melt, slopes, ratio, s.logfo2, s.xbulk, s.X[ctL]);
+    const double logfo2 = calclogfo2(s);
+    return anchorat(melt, slopes, ratio, logfo2, s.xbulk, s.X[ctL]);
 }
 
 // The speciation search as bisect runs it, with the double-precision residual.
@@ -172,18 +208,21 @@ void retrace(Anchor& a, const Slopes& slopes) {
     if (a.traced) return;
     a.traced = true;
     double lo = speciationlowest, hi = speciationhighest, mid = (lo + hi) * 0.5, last = mid;
+    double rlo = slopes.residual(a.bulk, lo);
     while (speciationtolerance < (hi - lo) * 0.5) {
-        const double r = slopes.residual(a.b, mid), rlo = slopes.residual(a.b, lo);
+        const double r = slopes.residual(a.bulk, mid);
         a.halvings.push_back({lo, hi, r, rlo});
         last = mid;
         if (r == 0) break;
-        if (r * rlo < 0)
+        if (r * rlo < 0) {
             hi = mid;
-        else
+        } else {
             lo = mid;
+            rlo = r;
+        }
         mid = (lo + hi) * 0.5;
     }
-    a.rtop = slopes.residual(a.b, speciationhighest);
+    a.rtop = slopes.residual(a.bulk, speciationhighest);
     a.retraced = last == a.x;
 }
 
@@ -219,7 +258,7 @@ double strayfromslope(const Slopes& slopes, Anchor& a, Anchor& b) {
     // A residual of one sign at a and at b keeps it in between unless a
     // jump passes the trial between the two: where a jump lies moves with
     // the ratio, one way only.
-    const std::array<double, 3> ja = jumps(a.b), jb = jumps(b.b);
+    const std::array<double, 3> ja = jumps(a.bulk.b), jb = jumps(b.bulk.b);
     const auto passed = [&](double x) {
         for (int j = 0; j < 3; ++j)
             if (x >= std::min(ja[j], jb[j]) && x <= std::max(ja[j], jb[j])) return true;
@@ -240,7 +279,7 @@ double strayfromslope(const Slopes& slopes, Anchor& a, Anchor& b) {
     };
     for (const Anchor* c : {&a, &b}) {
         const double rlo = c == &a ? a.halvings[k].rlo : b.halvings[k].rlo;
-        if (!(rlo * top(*c) < 0) || jumpwithin(c->b, lo, hi) || !c->finite || std::abs(c->root - c->x) > 1.5 * halfcell ||
+        if (!(rlo * top(*c) < 0) || jumpwithin(c->bulk.b, lo, hi) || !c->finite || std::abs(c->root - c->x) > 1.5 * halfcell ||
             c->root < lo + cell || c->root > hi - cell)
             return unknown;
     }
@@ -263,12 +302,11 @@ int direction(const Slopes& slopes, Anchor& a, Anchor& b) {
 }
 
 // Steps between anchors at most this many ratios apart are judged on exact values.
-constexpr int exactspan = 8;
+constexpr int exactspan = 4;
 
 double exactlogfo2(const Melt& melt, double ratio) {
     ModelState s = modelstate(melt, ratio);
-    calcmodel(s);
-    return s.logfo2;
+    return calclogfo2(s);
 }
 
 }  // namespace
@@ -300,6 +338,8 @@ std::vector<Turn> curveturns(const Melt& melt, const std::array<Result, tablerow
         signed char rising;
     };
     std::vector<Span> decided;
+    std::vector<double> values(turnpoints);  // exact log fO2 where known
+    std::vector<bool> have(turnpoints);
     std::deque<Anchor> anchors;  // stays where it is as it grows
     std::vector<std::pair<Anchor*, Anchor*>> pending;
     for (const Result& r : table) anchors.push_back(anchorat(melt, slopes, r));
@@ -317,7 +357,10 @@ std::vector<Turn> curveturns(const Melt& melt, const std::array<Result, tablerow
         const int first = static_cast<int>(std::upper_bound(ratios.begin(), ratios.end(), a.ratio) - ratios.begin());
         const int last = static_cast<int>(std::lower_bound(ratios.begin(), ratios.end(), b.ratio) - ratios.begin()) - 1;
         if (last - first + 1 <= exactspan) continue;
-        Anchor* mid = &anchors.emplace_back(anchorat(melt, slopes, ratios[(first + last) / 2]));
+        const int middle = (first + last) / 2;
+        Anchor* mid = &anchors.emplace_back(anchorat(melt, slopes, ratios[middle]));
+        values[middle] = mid->logfo2;
+        have[middle] = true;
         pending.emplace_back(mid, &b);
         pending.emplace_back(&a, mid);
     }
@@ -328,8 +371,6 @@ std::vector<Turn> curveturns(const Melt& melt, const std::array<Result, tablerow
             setsteps(decided[k].from, decided[k + 1].to, decided[k].rising);
 
     // The rest from the exact values.
-    std::vector<double> values(turnpoints);
-    std::vector<bool> have(turnpoints);
     const auto value = [&](std::size_t i) {
         if (!have[i]) values[i] = exactlogfo2(melt, ratios[i]);
         have[i] = true;
