@@ -294,7 +294,7 @@ int direction(const Slopes& slopes, Anchor& a, Anchor& b) {
     const double high = std::max(std::abs(a.slope), std::abs(b.slope));
     const double secant = std::abs(b.logfo2 - a.logfo2) / (b.ratio - a.ratio);
     const bool agrees = (b.logfo2 > a.logfo2) == (a.slope > 0) && secant >= low / 2 && secant <= 2 * high;
-    if (high > 3 * low || !agrees) return 0;
+    if (high > 10 * low || !agrees) return 0;
     // Rounding in the model's own calculation, far beyond its 1e-14 or so.
     const double stray = strayfromslope(slopes, a, b) + 1e-9;
     if (!(step * low > 4 * stray)) return 0;
@@ -302,7 +302,7 @@ int direction(const Slopes& slopes, Anchor& a, Anchor& b) {
 }
 
 // Steps between anchors at most this many ratios apart are judged on exact values.
-constexpr int exactspan = 4;
+constexpr int exactspan = 2;
 
 double exactlogfo2(const Melt& melt, double ratio) {
     ModelState s = modelstate(melt, ratio);
@@ -366,9 +366,11 @@ std::vector<Turn> curveturns(const Melt& melt, const std::array<Result, tablerow
     }
     // A step across an anchor between two spans going the same way goes that way.
     std::sort(decided.begin(), decided.end(), [](const Span& x, const Span& y) { return x.from < y.from; });
-    for (std::size_t k = 0; k + 1 < decided.size(); ++k)
-        if (decided[k].to == decided[k + 1].from && decided[k].rising == decided[k + 1].rising)
-            setsteps(decided[k].from, decided[k + 1].to, decided[k].rising);
+    for (std::size_t k = 0; k + 1 < decided.size(); ++k) {
+        if (decided[k].to != decided[k + 1].from || decided[k].rising != decided[k + 1].rising) continue;
+        const auto above = std::upper_bound(ratios.begin(), ratios.end(), decided[k].to) - ratios.begin();
+        if (above > 0 && above < turnpoints && rising[above - 1] < 0) rising[above - 1] = decided[k].rising;
+    }
 
     // The rest from the exact values.
     const auto value = [&](std::size_t i) {
