@@ -92,19 +92,19 @@ double speciationresidual(const ModelState& s, double x) {
 namespace {
 
 // The residual's sign, where it is certain, from an estimate that costs a
-// fraction of the residual: RT ln gamma summed with multiplications rather
-// than divisions, ln(a gamma) as ln a + ln gamma in double precision, and no
-// exponentials. `bound` exceeds the estimate's possible distance from
-// speciationresidual's value many times over: some 130 units in the last
-// place of the RT ln gamma sums' magnitudes, and a few in the last place of
-// each logarithm. Only where every activity the residual multiplies out is a
+// fraction of the residual: RT ln gamma from the quadratic form formed once
+// per search (ReactantGammaEstimate), ln(a gamma) as ln a + ln gamma in
+// double precision, and no exponentials. `bound` exceeds the estimate's
+// possible distance from speciationresidual's value many times over: some 300
+// units in the last place of the RT ln gamma shares' magnitudes, and a few in
+// the last place of each logarithm. Only where every activity the residual multiplies out is a
 // normal double and the estimate lies beyond the bound is its sign taken;
 // elsewhere the residual is computed in full.
-double estimatedresidual(const ModelState& s, double x, bool& certain) {
+double estimatedresidual(const ModelState& s, const ReactantGammaEstimate& estimate, double x, bool& certain) {
     realvec X, a;
     idealactivities(s.xbulk, x, X, a, true);
     double rtlng[4], spread[4];
-    certain = estimatedreactantrtlngammas(s.W, X, s.emcount, rtlng, spread);
+    certain = estimate.at(x, rtlng, spread);
     if (!certain) return 0;
     constexpr double weights[4] = {0.25, 1, -1, -1};  // of qL, ctL, slL and woL in the reaction
     const double dg0 = standardgibbs(s);
@@ -152,6 +152,7 @@ double ctsearch(ModelState& s, double lo, double hi, double tol, double& last) {
     // computed once, at the trial the search ends on, which is the state the
     // plain search leaves.
     interactionenergies(s.W, s.P, s.emcount);
+    const ReactantGammaEstimate estimate(s.W, s.xbulk, s.emcount);
     struct Trial {
         double x = 0, r = 0;
         long lastuse = -1;  // -1: empty
@@ -172,7 +173,7 @@ double ctsearch(ModelState& s, double lo, double hi, double tol, double& last) {
         // is certain stands for it, and the residual's own value is computed
         // only where the estimate is too close to 0 to tell.
         bool certain = false;
-        double r = estimatedresidual(s, x, certain);
+        double r = estimatedresidual(s, estimate, x, certain);
         if (!certain) r = speciationresidual(s, x);
         *oldest = {x, r, ++clock};
         return r;
