@@ -14,7 +14,7 @@ namespace {
 
 quorvex::Melt melt(int kind) {
     constexpr std::array<double, 12> basalt = {50.2, 1.6, 14.9, 0.05, 1.5, 8.1, 0.17, 7.7, 11.4, 2.7, 0.16, 0.3};
-    constexpr std::array<double, 12> comendite = {73.966, 0.212, 10.529, 0, 1.503, 1.830,
+    constexpr std::array<double, 12> comendite = {73.966, 0.212, 10.529, 0,     1.503, 1.830,
                                                   0.099,  0.048, 0.302,  5.902, 4.236, 3.136};
     quorvex::OxideValues wt;
     for (int i = 1; i <= oxidecount; ++i) wt[i] = (kind == 0 ? basalt : comendite)[i - 1];

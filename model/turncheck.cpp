@@ -227,7 +227,9 @@ void retrace(Anchor& a, const Slopes& slopes) {
 }
 
 // Of one sign at both ratios, and twice as far from 0 as it moves between them.
-bool keepssign(double ra, double rb) { return ra * rb > 0 && std::min(std::abs(ra), std::abs(rb)) > 2 * std::abs(ra - rb); }
+bool keepssign(double ra, double rb) {
+    return ra * rb > 0 && std::min(std::abs(ra), std::abs(rb)) > 2 * std::abs(ra - rb);
+}
 
 // How far log fO2 can move against its slope over one step: the ctL cells
 // it may cross, times its sensitivity to ctL.
@@ -265,8 +267,7 @@ double strayfromslope(const Slopes& slopes, Anchor& a, Anchor& b) {
         return false;
     };
     for (std::size_t m = 0; m < std::min(k + 1, n); ++m)
-        if (passed(a.halvings[m].lo) || passed(a.halvings[m].hi) ||
-            passed((a.halvings[m].lo + a.halvings[m].hi) * 0.5))
+        if (passed(a.halvings[m].lo) || passed(a.halvings[m].hi) || passed((a.halvings[m].lo + a.halvings[m].hi) * 0.5))
             return unknown;
     if (whole) return 0;
     const double lo = a.halvings[k].lo, hi = a.halvings[k].hi;
@@ -279,8 +280,8 @@ double strayfromslope(const Slopes& slopes, Anchor& a, Anchor& b) {
     };
     for (const Anchor* c : {&a, &b}) {
         const double rlo = c == &a ? a.halvings[k].rlo : b.halvings[k].rlo;
-        if (!(rlo * top(*c) < 0) || jumpwithin(c->bulk.b, lo, hi) || !c->finite || std::abs(c->root - c->x) > 1.5 * halfcell ||
-            c->root < lo + cell || c->root > hi - cell)
+        if (!(rlo * top(*c) < 0) || jumpwithin(c->bulk.b, lo, hi) || !c->finite ||
+            std::abs(c->root - c->x) > 1.5 * halfcell || c->root < lo + cell || c->root > hi - cell)
             return unknown;
     }
     if (!keepssign(top(a), top(b))) return unknown;
@@ -301,7 +302,8 @@ int direction(const Slopes& slopes, Anchor& a, Anchor& b) {
     return a.slope > 0 ? 1 : -1;
 }
 
-// Steps between anchors at most this many ratios apart are judged on exact values.
+// Anchors with at most this many ratios between them are not halved: the steps
+// there are judged on exact values.
 constexpr int exactspan = 2;
 
 double exactlogfo2(const Melt& melt, double ratio) {

@@ -2,9 +2,8 @@
 // Where log fO2 stops increasing with Fe3+/FeTot, over turnpoints evenly
 // spaced ratios from turnslowest to turnshighest, as a scan of the model's log
 // fO2 at every one of them finds it, at a fraction of the scan's cost.
-#include <vector>
-
 #include <array>
+#include <vector>
 
 #include "model/diagnostics.h"
 #include "model/evaluate.h"

@@ -50,7 +50,8 @@ TEST(TurnCheck, RatiosAreEvenFromTheLowestToTheHighest) {
 // no activity above 1, a table rising throughout; its log fO2 still stops
 // increasing near 0.45.
 TEST(TurnCheck, BishopTuffIsFlagged) {
-    const Melt melt = meltof("Bishop Tuff", 2, 760, {77.00, 0.07, 12.50, 0, 0.30, 0.55, 0.03, 0.03, 0.45, 3.90, 4.90, 5.50});
+    const Melt melt =
+        meltof("Bishop Tuff", 2, 760, {77.00, 0.07, 12.50, 0, 0.30, 0.55, 0.03, 0.03, 0.45, 3.90, 4.90, 5.50});
     const RecordResults results = evaluaterecord(melt);
     EXPECT_EQ(results.diagnostics,
               std::vector<std::string>{"log fO2 does not increase with Fe3+/FeTot: it stops increasing at 0.452 and "
@@ -66,24 +67,32 @@ TEST(TurnCheck, SameTurnsAsTheFullScan) {
         std::size_t turns;  // by the full scan
     } cases[] = {
         // The search's root inside its bracket throughout.
-        {"MORB", 4.73, 1222, {52.991, 1.668, 14.316, 0.050, 0.112, 9.536, 0.178, 7.200, 10.540, 2.845, 0.158, 0.313}, 0},
+        {"MORB", 4.73, 1222,
+         {52.991, 1.668, 14.316, 0.050, 0.112, 9.536, 0.178, 7.200, 10.540, 2.845, 0.158, 0.313}, 0},
         {"dacite", 3.01, 978, {64.860, 0.601, 16.713, 0, 1.495, 2.743, 0.074, 1.669, 4.646, 4.309, 2.436, 3.440}, 0},
-        {"lamproite", 16.58, 1110, {51.567, 2.561, 9.718, 0.086, 2.997, 3.347, 0.078, 8.736, 4.222, 1.276, 9.684, 1.947}, 0},
+        {"lamproite", 16.58, 1110,
+         {51.567, 2.561, 9.718, 0.086, 2.997, 3.347, 0.078, 8.736, 4.222, 1.276, 9.684, 1.947}, 0},
         // No root in the bracket: ctL stays at its top, log fO2 turns twice.
         {"comendite", 1.83, 779, {73.966, 0.212, 10.529, 0, 1.503, 1.830, 0.099, 0.048, 0.302, 5.902, 4.236, 3.136}, 2},
         {"pantellerite", 1, 750, {70.00, 0.45, 9.00, 0, 1.50, 6.50, 0.30, 0.10, 0.40, 7.00, 4.40, 3.00}, 2},
         {"phonolite", 2.28, 915, {56.780, 0.587, 18.872, 0, 2.121, 1.642, 0.212, 0.507, 1.867, 9.573, 5.719, 1.998}, 0},
         {"trachyte", 1.16, 907, {64.138, 0.533, 16.142, 0, 2.607, 1.841, 0.140, 0.504, 1.444, 6.091, 5.290, 1.021}, 0},
-        // Log fO2 no number near where it dives.
-        {"comendite near a pole", 0.79, 724, {70.026, 0.215, 10.861, 0, 1.083, 2.002, 0.105, 0.051, 0.277, 5.309, 4.430, 2.995}, 2},
+        // log fO2 diving to a sharp minimum near 0.518.
+        {"comendite near a pole", 0.79, 724,
+         {70.026, 0.215, 10.861, 0, 1.083, 2.002, 0.105, 0.051, 0.277, 5.309, 4.430, 2.995}, 2},
         // The root beside the jump where slL's activity is floored; and a
         // melt whose search leaves the top of its bracket for a root.
         {"rhyolite", 2.68, 790, {74.317, 0.101, 12.505, 0, 0.540, 0.605, 0.039, 0.101, 0.634, 3.946, 5.007, 5.085}, 0},
-        {"rhyolite leaving the top", 2.33, 747, {73.127, 0.102, 12.184, 0, 0.427, 0.646, 0.042, 0.097, 0.609, 3.732, 4.988, 4.855}, 2},
+        {"rhyolite leaving the top", 2.33, 747,
+         {73.127, 0.102, 12.184, 0, 0.427, 0.646, 0.042, 0.097, 0.609, 3.732, 4.988, 4.855}, 2},
         // Silica-poor: qL floored, and a search that jumps between roots on
         // either side of where qL's activity turns positive.
-        {"nephelinite", 15.55, 1167, {40.576, 2.712, 12.675, 0.053, 5.927, 7.396, 0.203, 7.867, 12.944, 5.238, 2.170, 1.422}, 0},
-        {"basanite", 6.59, 1241, {44.496, 2.619, 13.306, 0.064, 2.414, 9.160, 0.187, 9.901, 10.238, 4.059, 1.588, 1.175}, 4},
+        {"nephelinite", 15.55, 1167,
+         {40.576, 2.712, 12.675, 0.053, 5.927, 7.396, 0.203, 7.867, 12.944, 5.238, 2.170, 1.422}, 0},
+        // No iron: log fO2 is no number at any ratio.
+        {"iron-free", 1, 800, {75, 0.1, 13, 0, 0, 0, 0.05, 0.1, 1, 4, 4.5, 3}, 0},
+        {"basanite", 6.59, 1241,
+         {44.496, 2.619, 13.306, 0.064, 2.414, 9.160, 0.187, 9.901, 10.238, 4.059, 1.588, 1.175}, 4},
     };
     for (const Case& c : cases) {
         const Melt melt = meltof(c.name, c.P, c.celsius, c.wt);
