@@ -111,8 +111,8 @@ private:
 
 // A floor makes the residual jump where a reactant's proportion crosses 0:
 // X_qL = 1 - (1 + 0.75 x)(1 - b_qL) + x, X_slL = (1 + 0.75 x) b_slL - x and
-// likewise X_woL. Between jumps the residual rises with x (ln x alone climbs
-// RT/x).
+// likewise X_woL. Without a jump the residual rises with x (ln x alone
+// climbs RT/x); with one it may change sign more than once.
 std::array<double, 3> jumps(const realvec& b) {
     return {-b[qL] / (0.25 + 0.75 * b[qL]), b[slL] / (1 - 0.75 * b[slL]), b[woL] / (1 - 0.75 * b[woL])};
 }
@@ -181,12 +181,10 @@ Anchor anchorat(const Melt& melt, const Slopes& slopes, double ratio, double log
     a.floored = flooredat(b, x);
     a.finite = std::isfinite(logfo2) && std::isfinite(a.slope) && std::isfinite(a.sensitivity) &&
                std::isfinite(a.drift) && std::isfinite(a.root);
-    // The search follows the one root when the residual keeps its sign across each jump.
-    bool across = true;
-    for (double j : jumps(b))
-        if (j > speciationlowest && j < speciationhighest)
-            across &= slopes.residual(a.bulk, j * (1 - 1e-9)) * slopes.residual(a.bulk, j * (1 + 1e-9)) > 0;
-    a.oneroot = a.finite && across && std::abs(a.root - x) <= 1.5 * halfcell && a.root > speciationlowest + cell &&
+    // With no jump inside the bracket the residual rises throughout, and the
+    // search follows its one root.
+    a.oneroot = a.finite && !jumpwithin(b, speciationlowest, speciationhighest) &&
+                std::abs(a.root - x) <= 1.5 * halfcell && a.root > speciationlowest + cell &&
                 a.root < speciationhighest - cell;
     return a;
 }
@@ -246,7 +244,7 @@ double noise(const Anchor& a) { return (std::abs(a.drift) * step + cell) * std::
 double strayfromslope(const Slopes& slopes, Anchor& a, Anchor& b) {
     const double unknown = NAN;
     if (a.floored != b.floored) return unknown;
-    if (a.oneroot && b.oneroot) return std::max(noise(a), noise(b));
+    if (a.oneroot && b.oneroot && a.drift * b.drift > 0) return std::max(noise(a), noise(b));
     retrace(a, slopes);
     retrace(b, slopes);
     if (!a.retraced || !b.retraced) return unknown;
@@ -284,7 +282,9 @@ double strayfromslope(const Slopes& slopes, Anchor& a, Anchor& b) {
             std::abs(c->root - c->x) > 1.5 * halfcell || c->root < lo + cell || c->root > hi - cell)
             return unknown;
     }
-    if (!keepssign(top(a), top(b))) return unknown;
+    // The root stays inside only while it moves one way: where it turns back
+    // it may leave the bracket between the two and the search find another.
+    if (!keepssign(top(a), top(b)) || !(a.drift * b.drift > 0)) return unknown;
     return std::max(noise(a), noise(b));
 }
 
