@@ -4,6 +4,7 @@
 
 #include "model/endmembers.h"
 #include "model/iron.h"
+#include "model/mixing.h"
 #include "model/oxides.h"
 #include "model/speciation.h"
 
@@ -70,7 +71,10 @@ void preparecalc(ModelState& s) {
     emrecast(s);
 }
 
-void fugacityresults(ModelState& s) {
+namespace {
+
+// From the activities of qL, faL and hmL in the state.
+double fo2fromactivities(const ModelState& s) {
     const double aq = s.aideal[qL] * s.gamma[qL];
     const double afa = s.aideal[faL] * s.gamma[faL];
     const double ahm = s.aideal[hmL] * s.gamma[hmL];
@@ -78,7 +82,13 @@ void fugacityresults(ModelState& s) {
                                           0.5L * std::log(static_cast<long double>(aq))) -
                                          4 * std::log(static_cast<long double>(ahm)));
     const double lnK = -fo2gibbs(s.P, s.T) / s.RT;
-    s.logfo2 = static_cast<double>((lnK - L) / ln10);
+    return static_cast<double>((lnK - L) / ln10);
+}
+
+}  // namespace
+
+void fugacityresults(ModelState& s) {
+    s.logfo2 = fo2fromactivities(s);
 
     s.qfm = qfmbuffer(s.P, s.T);
     s.nno = nnobuffer(s.P, s.T);
@@ -92,4 +102,21 @@ void calcmodel(ModelState& s) {
     preparecalc(s);
     bisect(s, speciationlowest, speciationhighest, speciationtolerance);
     fugacityresults(s);
+}
+
+double calclogfo2(ModelState& s) {
+    preparecalc(s);
+    double last;
+    ctsearch(s, speciationlowest, speciationhighest, speciationtolerance, last);
+    if (std::isnan(last)) {
+        fugacityresults(s);
+        return s.logfo2;
+    }
+    // What bisect's final state holds for the three end-members log fO2 needs.
+    idealactivities(s.xbulk, last, s.X, s.aideal, false);
+    constexpr int needed[] = {qL, faL, hmL};
+    realvec rtlng;
+    rtlngammasof(s.W, endmembersizes(s.emcount), s.X, s.emcount, needed, rtlng);
+    for (int k : needed) s.gamma[k] = static_cast<double>(std::exp(static_cast<long double>(rtlng[k] / s.RT)));
+    return fo2fromactivities(s);
 }

@@ -9,6 +9,11 @@
 // Fe3+/FeTot ratio s.fe3ratio. oxidewt holds the same values on return.
 void calcmodel(ModelState& s);
 
+// s.logfo2 as calcmodel leaves it, the same bits, computing nothing else of
+// the results: the activity coefficients of qL, faL and hmL alone where the
+// search ends, and no buffers. The rest of the state is not calcmodel's.
+double calclogfo2(ModelState& s);
+
 // Its steps around the speciation solve: RT, the iron split, cation
 // proportions, mole per cent and bulk end-members before it; log fO2 and the
 // buffers from its activities after it.

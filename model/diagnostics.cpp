@@ -6,7 +6,7 @@
 
 #include "model/crosschecks.h"
 #include "model/endmembers.h"
-#include "model/rootsearch.h"
+#include "model/turncheck.h"
 
 namespace quorvex {
 
@@ -127,14 +127,8 @@ std::vector<std::string> diagnose(const Melt& melt, const RecordResults& results
     std::vector<std::string> messages = negativeproportions(xbulk);
     for (std::string& m : activitiesaboveone(activities)) messages.push_back(std::move(m) + " at the record's own Fe3+/FeTot");
 
-    std::vector<double> tablelogfo2;
-    for (const Result& r : results.table) tablelogfo2.push_back(r.logfo2);
-    const bool suspect = !messages.empty() || !turns(tableratios, tablelogfo2).empty();
-    if (suspect) {
-        const std::vector<double> ratios = ratiogrid(turnslowest, turnshighest, rootgridpoints);
-        const std::string turned = describeturns(turns(ratios, logfo2curve(melt, ratios)));
-        if (!turned.empty()) messages.push_back(turned);
-    }
+    const std::string turned = describeturns(curveturns(melt, results.table));
+    if (!turned.empty()) messages.push_back(turned);
     // Without ferric iron the record has no ratio of its own to compare at.
     if (!ferricfree(melt))
         if (std::string apart = disagreement(melt, results.own.logfo2, empiricalmedian(melt, melt.ownratio));

@@ -58,10 +58,7 @@ std::string illconditioned(const Spread& logfo2);
 
 // Everything above but the draws for one record, as messages: its negative
 // bulk proportions, its activities above 1 at its own ratio, the turns of its
-// log fO2 and the models' disagreement. The turns are judged on rootgridpoints ratios, but only for a
-// record already suspect (a negative proportion, an activity above 1 or a
-// table whose log fO2 does not rise throughout): the fine curve costs some
-// twenty times the record's own evaluation, and a melt the model suits rises.
+// log fO2 over 1,000 ratios (model/turncheck.h) and the models' disagreement.
 // Nothing for a melt at or below 0 K or at a negative pressure.
 std::vector<std::string> diagnose(const Melt& melt, const RecordResults& results);
 

@@ -1,6 +1,7 @@
 #include "model/mixing.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -127,11 +128,11 @@ realvec endmembersizes(int n) {
     return size;
 }
 
-void reactantrtlngammas(const realmatrix& W, const realvec& alpha, const realvec& x, int n, realvec& result) {
+void rtlngammasof(const realmatrix& W, const realvec& alpha, const realvec& x, int n, std::span<const int> members,
+                  realvec& result) {
     realvec phi;
     const bool finite = sizeweighted(alpha, x, n, phi);
-    // Two lanes at a time, each with the bits of its own.
-    lanes qct = {0, 0}, slwo = {0, 0};
+    for (int k : members) result[k] = 0;
     for (int i = 1; i <= n; ++i)
         for (int j = i + 1; j <= n; ++j) {
             const double w = W[i][j];
@@ -145,14 +146,20 @@ void reactantrtlngammas(const realmatrix& W, const realvec& alpha, const realvec
                 if (k == j) return (((-phi[i] * (1 - phi[j])) * w) * 2) * alpha[k];
                 return base * alpha[k];
             };
+            // Two lanes at a time, each with the bits of its own.
             const lanes dd = {d, d};
-            qct -= lanes{numerator(qL), numerator(ctL)} / dd;
-            slwo -= lanes{numerator(slL), numerator(woL)} / dd;
+            for (std::size_t m = 0; m < members.size(); m += 2) {
+                const int k = members[m], l = members[m + 1 < members.size() ? m + 1 : m];
+                const lanes q = lanes{numerator(k), numerator(l)} / dd;
+                result[k] -= q[0];
+                if (l != k) result[l] -= q[1];
+            }
         }
-    result[qL] = qct[0];
-    result[ctL] = qct[1];
-    result[slL] = slwo[0];
-    result[woL] = slwo[1];
+}
+
+void reactantrtlngammas(const realmatrix& W, const realvec& alpha, const realvec& x, int n, realvec& result) {
+    constexpr int reactants[] = {qL, ctL, slL, woL};
+    rtlngammasof(W, alpha, x, n, reactants, result);
 }
 
 void interactionenergies(realmatrix& W, double P, int n) {
@@ -176,55 +183,64 @@ const realmatrix sizereciprocals = [] {
     return r;
 }();
 
-// The place of each end-member among qL, ctL, slL and woL; -1 for the others.
-const OneBased<int, endmembercount> reactantplace = [] {
-    OneBased<int, endmembercount> place;
-    for (int k = 1; k <= endmembercount; ++k) place[k] = -1;
-    place[qL] = 0;
-    place[ctL] = 1;
-    place[slL] = 2;
-    place[woL] = 3;
-    return place;
-}();
+constexpr int reactants[4] = {qL, ctL, slL, woL};
 
 }  // namespace
 
-bool estimatedreactantrtlngammas(const realmatrix& W, const realvec& x, int n, double result[4], double spread[4]) {
-    realvec phi;
-    if (!sizeweighted(meltsizes, x, n, phi)) return false;
-    // Outside a pair, end-member k's share is alpha_k times the pair's common
-    // one: sum the common shares once, then take out those of k's own pairs,
-    // whose shares are its own.
-    double common = 0, commonmagnitude = 0;
-    double inpairs[4] = {}, own[4] = {}, ownmagnitude[4] = {};
-    for (int i = 1; i <= n; ++i)
-        for (int j = i + 1; j <= n; ++j) {
-            const double w = W[i][j];
-            if (w == 0) continue;
-            const double reciprocal = sizereciprocals[i][j];
-            const double share = (((phi[i] * phi[j]) * w) * 2) * reciprocal;
-            common += share;
-            commonmagnitude += std::abs(share);
-            if (const int r = reactantplace[i]; r >= 0) {
-                const double term = (((((1 - phi[i]) * -phi[j]) * w) * 2) * meltsizes[i]) * reciprocal;
-                inpairs[r] += share;
-                own[r] += term;
-                ownmagnitude[r] += std::abs(term);
-            }
-            if (const int r = reactantplace[j]; r >= 0) {
-                const double term = ((((-phi[i] * (1 - phi[j])) * w) * 2) * meltsizes[j]) * reciprocal;
-                inpairs[r] += share;
-                own[r] += term;
-                ownmagnitude[r] += std::abs(term);
-            }
+ReactantGammaEstimate::ReactantGammaEstimate(const realmatrix& W, const realvec& b, int n) {
+    // alpha b, alpha d, and their magnitudes; qL's with the 1 and f its
+    // proportion is formed from (1 + f <= 2 f).
+    double ab[endmembercount + 1], ad[endmembercount + 1], abp[endmembercount + 1], adp[endmembercount + 1];
+    for (int l = 1; l <= n; ++l) {
+        const double d = l == qL ? 0.25 : l == ctL ? 1 : l == slL || l == woL ? -1 : 0;
+        ab[l] = meltsizes[l] * b[l];
+        ad[l] = meltsizes[l] * d;
+        abp[l] = meltsizes[l] * (std::abs(b[l]) + (l == qL ? 2 : 0));
+        adp[l] = std::abs(ad[l]);
+        bsum_ += ab[l];
+        dsum_ += ad[l];
+        bpsum_ += abp[l];
+        dpsum_ += adp[l];
+    }
+    for (int i = 1; i <= n; ++i) {
+        double Bb = 0, Bd = 0, Bbp = 0, Bdp = 0;
+        for (int j = 1; j <= n; ++j) {
+            const double B = 2 * W[i][j] * sizereciprocals[i][j];
+            Bb += B * ab[j];
+            Bd += B * ad[j];
+            Bbp += std::abs(B) * abp[j];
+            Bdp += std::abs(B) * adp[j];
         }
-    constexpr int reactants[4] = {qL, ctL, slL, woL};
+        bb_ += ab[i] * Bb;
+        bd_ += ad[i] * Bb;
+        dd_ += ad[i] * Bd;
+        bbp_ += abp[i] * Bbp;
+        bdp_ += adp[i] * Bbp;
+        ddp_ += adp[i] * Bdp;
+        for (int r = 0; r < 4; ++r)
+            if (reactants[r] == i) {
+                Bb_[r] = Bb;
+                Bd_[r] = Bd;
+                Bbp_[r] = Bbp;
+                Bdp_[r] = Bdp;
+            }
+    }
+}
+
+bool ReactantGammaEstimate::at(double x, double result[4], double spread[4]) const {
+    const double f = 1 + 0.75 * x, total = f * bsum_ + x * dsum_;
+    if (!std::isfinite(total) || total == 0) return false;
+    const double quadratic = (f * f * bb_ + 2 * f * x * bd_ + x * x * dd_) / (total * total);
+    const double quadraticp = (f * f * bbp_ + 2 * f * x * bdp_ + x * x * ddp_) / (total * total);
+    // How far the fractions may be from the model's own, which sums total its way.
+    const double amplify = 1 + (f * bpsum_ + x * dpsum_) / std::abs(total);
     for (int r = 0; r < 4; ++r) {
         const double alpha = meltsizes[reactants[r]];
-        result[r] = -(alpha * (common - inpairs[r]) + own[r]);
-        spread[r] = alpha * commonmagnitude + ownmagnitude[r];
+        const double v = (f * Bb_[r] + x * Bd_[r]) / total, vp = (f * Bbp_[r] + x * Bdp_[r]) / std::abs(total);
+        result[r] = -alpha * (quadratic / 2 - v);
+        spread[r] = alpha * (quadraticp / 2 + vp) * amplify;
     }
-    return true;
+    return std::isfinite(quadratic) && std::isfinite(quadraticp);
 }
 
 void meltgamma(ModelState& s, double P) {

@@ -1,6 +1,8 @@
 #pragma once
 // Non-ideal mixing of the melt end-members: asymmetric (van Laar type)
 // formalism with pressure-dependent interaction energies and size parameters.
+#include <span>
+
 #include "model/modelstate/modelstate.h"
 
 // RT ln(gamma_k) in kJ for end-member k of n, from the upper triangle of W.
@@ -15,18 +17,35 @@ extern const realvec meltsizes;
 // for each k, sharing what the twelve have in common.
 void rtlngammas(const realmatrix& W, const realvec& alpha, const realvec& x, int n, realvec& result);
 
-// RT ln(gamma_k) as rtlngammas gives it, for the speciation's reactants qL,
-// ctL, slL and woL only: the same operations in the same order, so the same bits.
+// RT ln(gamma_k) as rtlngammas gives it, for the end-members `members` only:
+// the same operations in the same order, so the same bits.
+void rtlngammasof(const realmatrix& W, const realvec& alpha, const realvec& x, int n, std::span<const int> members,
+                  realvec& result);
+
+// Those of the speciation's reactants qL, ctL, slL and woL.
 void reactantrtlngammas(const realmatrix& W, const realvec& alpha, const realvec& x, int n, realvec& result);
 
-// RT ln(gamma_k) of the reactants qL, ctL, slL and woL, in that order, for the
-// melt's sizes, estimated: each pair's share multiplied by the reciprocal of
-// its size sum rather than divided by it, and the shares outside an
-// end-member's own pairs summed once for all four. `spread`, at least the sum
-// of the shares' magnitudes, bounds how far the estimate and
-// reactantrtlngammas can be apart: some 200 units in its last place. False,
-// and nothing estimated, where a size-weighted fraction is no finite number.
-bool estimatedreactantrtlngammas(const realmatrix& W, const realvec& x, int n, double result[4], double spread[4]);
+// RT ln(gamma_k) of the reactants qL, ctL, slL and woL, in that order, for
+// the melt's sizes, estimated at the speciation's trials from bulk
+// proportions b: X = (1 + 0.75 x) b + x d, d taking 1/4 qL and 1 ctL for 1
+// slL and 1 woL, and RT ln gamma_k = -alpha_k (phi.B phi / 2 - (B phi)_k)
+// with B_ij = 2 W_ij / (alpha_i + alpha_j) and phi = alpha X / alpha.X, so
+// that B alpha b, B alpha d and their three products, formed once, give each
+// trial's in a few operations. `spread`, at least the sum of the magnitudes
+// of the shares reactantrtlngammas sums and of those summed here, with the
+// fractions' own rounding, bounds how far the estimate and reactantrtlngammas
+// can be apart: some 300 units in its last place.
+class ReactantGammaEstimate {
+public:
+    ReactantGammaEstimate(const realmatrix& W, const realvec& b, int n);
+    // False, and nothing estimated, where a size-weighted fraction is no finite number.
+    bool at(double x, double result[4], double spread[4]) const;
+
+private:
+    double bsum_ = 0, dsum_ = 0, bpsum_ = 0, dpsum_ = 0;  // alpha.b, alpha.d and their magnitudes
+    double bb_ = 0, bd_ = 0, dd_ = 0, bbp_ = 0, bdp_ = 0, ddp_ = 0;
+    double Bb_[4] = {}, Bd_[4] = {}, Bbp_[4] = {}, Bdp_[4] = {};  // of the reactants
+};
 
 // W for pressure P (kbar): every pair of the n end-members, both triangles.
 void interactionenergies(realmatrix& W, double P, int n);

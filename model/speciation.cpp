@@ -10,8 +10,8 @@ namespace {
 // The end-members whose activities the reaction needs.
 constexpr int reactants[] = {qL, ctL, slL, woL};
 
-// X and the ideal activities at a trial ctL proportion x: all twelve, or
-// those of the reactants alone.
+}  // namespace
+
 void idealactivities(const realvec& b, double x, realvec& X, realvec& a, bool reactantsonly) {
     // Each unit of reaction removes 0.75 mole: rescale so that X sums to 1.
     const double f = 1 + 0.75 * x;
@@ -44,10 +44,11 @@ void idealactivities(const realvec& b, double x, realvec& X, realvec& a, bool re
         for (int j = 1; j <= endmembercount; ++j) floor(j);
 }
 
-// The reaction's standard Gibbs energy (kJ) at the state's T and P.
 double standardgibbs(const ModelState& s) {
     return static_cast<double>((0.055L * s.T + (-108.3L)) + 0.053L * s.P);
 }
+
+namespace {
 
 // The reaction's Gibbs energy from the reactants' activities.
 double reactiongibbs(const ModelState& s, const realvec& a, const realvec& gamma) {
@@ -91,19 +92,19 @@ double speciationresidual(const ModelState& s, double x) {
 namespace {
 
 // The residual's sign, where it is certain, from an estimate that costs a
-// fraction of the residual: RT ln gamma summed with multiplications rather
-// than divisions, ln(a gamma) as ln a + ln gamma in double precision, and no
-// exponentials. `bound` exceeds the estimate's possible distance from
-// speciationresidual's value many times over: some 130 units in the last
-// place of the RT ln gamma sums' magnitudes, and a few in the last place of
-// each logarithm. Only where every activity the residual multiplies out is a
+// fraction of the residual: RT ln gamma from the quadratic form formed once
+// per search (ReactantGammaEstimate), ln(a gamma) as ln a + ln gamma in
+// double precision, and no exponentials. `bound` exceeds the estimate's
+// possible distance from speciationresidual's value many times over: some 300
+// units in the last place of the RT ln gamma shares' magnitudes, and a few in
+// the last place of each logarithm. Only where every activity the residual multiplies out is a
 // normal double and the estimate lies beyond the bound is its sign taken;
 // elsewhere the residual is computed in full.
-double estimatedresidual(const ModelState& s, double x, bool& certain) {
+double estimatedresidual(const ModelState& s, const ReactantGammaEstimate& estimate, double x, bool& certain) {
     realvec X, a;
     idealactivities(s.xbulk, x, X, a, true);
     double rtlng[4], spread[4];
-    certain = estimatedreactantrtlngammas(s.W, X, s.emcount, rtlng, spread);
+    certain = estimate.at(x, rtlng, spread);
     if (!certain) return 0;
     constexpr double weights[4] = {0.25, 1, -1, -1};  // of qL, ctL, slL and woL in the reaction
     const double dg0 = standardgibbs(s);
@@ -142,7 +143,7 @@ double bisect(const std::function<double(double)>& residual, double lo, double h
     return mid;
 }
 
-double bisect(ModelState& s, double lo, double hi, double tol) {
+double ctsearch(ModelState& s, double lo, double hi, double tol, double& last) {
     // The residual is a pure function of the trial proportion, and the search
     // asks for the same trials again: each midpoint twice, and as the lower end
     // either the previous lower end or the previous midpoint. The three most
@@ -151,16 +152,15 @@ double bisect(ModelState& s, double lo, double hi, double tol) {
     // computed once, at the trial the search ends on, which is the state the
     // plain search leaves.
     interactionenergies(s.W, s.P, s.emcount);
+    const ReactantGammaEstimate estimate(s.W, s.xbulk, s.emcount);
     struct Trial {
         double x = 0, r = 0;
         long lastuse = -1;  // -1: empty
     } trials[3];
     long clock = 0;
-    double last = 0;
-    bool evaluated = false;
+    last = std::numeric_limits<double>::quiet_NaN();
     auto residual = [&](double x) {
         last = x;
-        evaluated = true;
         Trial* oldest = &trials[0];
         for (Trial& t : trials) {
             if (t.lastuse >= 0 && t.x == x) {
@@ -173,12 +173,17 @@ double bisect(ModelState& s, double lo, double hi, double tol) {
         // is certain stands for it, and the residual's own value is computed
         // only where the estimate is too close to 0 to tell.
         bool certain = false;
-        double r = estimatedresidual(s, x, certain);
+        double r = estimatedresidual(s, estimate, x, certain);
         if (!certain) r = speciationresidual(s, x);
         *oldest = {x, r, ++clock};
         return r;
     };
-    const double mid = bisect(residual, lo, hi, tol);
-    if (evaluated) fullstate(s, last);
+    return bisect(residual, lo, hi, tol);
+}
+
+double bisect(ModelState& s, double lo, double hi, double tol) {
+    double last;
+    const double mid = ctsearch(s, lo, hi, tol, last);
+    if (!std::isnan(last)) fullstate(s, last);
     return mid;
 }

@@ -5,6 +5,13 @@
 
 #include "model/modelstate/modelstate.h"
 
+// X and the ideal activities at a trial ctL proportion x from the bulk
+// proportions b: all twelve, or those of qL, ctL, slL and woL alone.
+void idealactivities(const realvec& b, double x, realvec& X, realvec& a, bool reactantsonly);
+
+// The reaction's standard Gibbs energy (kJ) at the state's T and P.
+double standardgibbs(const ModelState& s);
+
 // Gibbs energy of the reaction (kJ) with a trial ctL proportion x. Leaves X,
 // aideal and gamma for that x in the state.
 double ctresidual(ModelState& s, double x);
@@ -22,3 +29,8 @@ double bisect(const std::function<double(double)>& residual, double lo, double h
 // The speciation solve: the state is that of the last residual evaluation,
 // as if every evaluation had been ctresidual's.
 double bisect(ModelState& s, double lo, double hi, double tol);
+
+// The same search, building W for the state's pressure but leaving the rest
+// of the state as it is: the trial it ends on in `last` (NaN when it needs
+// none), where bisect leaves the state.
+double ctsearch(ModelState& s, double lo, double hi, double tol, double& last);

@@ -8,15 +8,25 @@
 
 namespace quorvex {
 
-double targetquantity(const Melt& melt, const Result& r, const Target& target) {
+namespace {
+
+// The offsets are log fO2 less the buffer at the melt's P and T, as the
+// calculation forms them.
+double quantityoflogfo2(const Melt& melt, double logfo2, const Target& target) {
     switch (target.kind) {
-        case TargetKind::qfm: return r.delqfm;
-        case TargetKind::nno: return r.delnno;
-        case TargetKind::cco: return r.delcco;
-        case TargetKind::buffer: return r.logfo2 - bufferlogfo2(target.buffer, melt);
+        case TargetKind::qfm: return logfo2 - qfmbuffer(melt.P, melt.T);
+        case TargetKind::nno: return logfo2 - nnobuffer(melt.P, melt.T);
+        case TargetKind::cco: return logfo2 - ccobuffer(melt.P, melt.T);
+        case TargetKind::buffer: return logfo2 - bufferlogfo2(target.buffer, melt);
         case TargetKind::logfo2: break;
     }
-    return r.logfo2;
+    return logfo2;
+}
+
+}  // namespace
+
+double targetquantity(const Melt& melt, const Result& r, const Target& target) {
+    return quantityoflogfo2(melt, r.logfo2, target);
 }
 
 double targetlogfo2(const Melt& melt, const Target& target) {
@@ -31,7 +41,11 @@ double targetlogfo2(const Melt& melt, const Target& target) {
 }
 
 TargetSolution solvetarget(const Melt& melt, const Target& target) {
-    auto at = [&](double ratio) { return targetquantity(melt, evaluate(melt, ratio), target); };
+    // The search needs log fO2 alone; the whole result only at the roots.
+    auto at = [&](double ratio) {
+        ModelState s = modelstate(melt, ratio);
+        return quantityoflogfo2(melt, calclogfo2(s), target);
+    };
     auto miss = [&](double ratio) { return at(ratio) - target.value; };
 
     const std::vector<double> grid = ratiogrid(lowestratio, highestratio, rootgridpoints);

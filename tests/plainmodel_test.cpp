@@ -1,6 +1,7 @@
 // The model's calcmodel, which computes at each speciation trial only what the
 // residual needs, against the plain calculation that computes the whole state
-// at every trial: the same bits in every member of the state, on many states.
+// at every trial: the same bits in every member of the state, on many states;
+// and calclogfo2, which computes log fO2 alone, the same bits of it.
 #include "bench/plainmodel.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,8 @@ TEST(Calcmodel, SameBitsAsThePlainCalculation) {
         const std::string where = difference(fast, plain);
         ASSERT_EQ(where, "") << "state " << n << " (P " << start.P << ", T " << start.T << ", ratio "
                              << start.fe3ratio << ") differs in " << where;
+        ModelState alone = start;
+        ASSERT_TRUE(samebits(calclogfo2(alone), plain.logfo2)) << "state " << n << ": log fO2 alone";
     }
 }
 
