@@ -176,11 +176,9 @@ std::vector<bool> filledcolumns(const Table& table, std::size_t width) {
     return filled;
 }
 
-std::string quoted(const std::string& text) { return quotedcell(text); }
-
 [[noreturn]] void nooxide(const HeaderMap& map) {
     std::string shown;
-    for (std::size_t i = 0; i < map.headers.size() && i < 6; ++i) shown += (i ? ", " : "") + quoted(map.headers[i]);
+    for (std::size_t i = 0; i < map.headers.size() && i < 6; ++i) shown += (i ? ", " : "") + quotedcell(map.headers[i]);
     if (map.headers.size() > 6) shown += ", ...";
     std::string oxides;
     for (int k = 1; k <= oxidecount; ++k) oxides += (k > 1 ? ", " : "") + std::string(oxidenames[k]);
@@ -253,12 +251,12 @@ HeaderMap mapheaders(const Table& table) {
         }
         if (m.quantity == Quantity::name && std::exchange(named, true)) m = {};  // the first name column counts
         if (isvalue(m) && m.unit == Unit::none && m.quantity == Quantity::pressure)
-            throw TableError("column " + quoted(header) + " gives the pressure without its unit: name it P_kbar, "
+            throw TableError("column " + quotedcell(header) + " gives the pressure without its unit: name it P_kbar, "
                              "P_MPa, P_GPa or P_bar");
         if (isvalue(m) && m.unit == Unit::none && m.quantity == Quantity::temperature)
-            throw TableError("column " + quoted(header) + " gives the temperature without its unit: name it T_C or T_K");
+            throw TableError("column " + quotedcell(header) + " gives the temperature without its unit: name it T_C or T_K");
         if (m.quantity == Quantity::none && holdsvalues && !results && unnamedoffset(headerkey(header)))
-            throw TableError("column " + quoted(header) + " gives a log fO2 as an offset from a buffer without saying "
+            throw TableError("column " + quotedcell(header) + " gives a log fO2 as an offset from a buffer without saying "
                              "whose: name it by the buffer's parametrisation, as dFROSTQFM (Frost 1991), "
                              "dONEILLQFM (O'Neill 1987) or dFROSTNNO, or give the log fO2 itself as logfO2");
         map.columns.push_back(m);
@@ -279,10 +277,10 @@ HeaderMap mapheaders(const Table& table) {
         const std::size_t i = first->second;
         const ColumnMeaning& a = map.columns[i];
         if (a.spread == b.spread)
-            throw TableError("columns " + quoted(map.headers[i]) + " and " + quoted(map.headers[j]) +
+            throw TableError("columns " + quotedcell(map.headers[i]) + " and " + quotedcell(map.headers[j]) +
                              " both give " + describe({a.quantity, a.oxide, Unit::none, a.spread, a.from}));
         // One uncertainty per quantity: which of the two was meant is not for the program to guess.
-        throw TableError("columns " + quoted(map.headers[i]) + " and " + quoted(map.headers[j]) +
+        throw TableError("columns " + quotedcell(map.headers[i]) + " and " + quotedcell(map.headers[j]) +
                          " give an absolute and a relative uncertainty of the same quantity: keep one");
     }
 
@@ -322,7 +320,7 @@ std::string mappingsummary(const HeaderMap& map) {
         if (m.quantity == Quantity::none) continue;
         named = named || m.quantity == Quantity::name;
         if (isvalue(m) && m.quantity == Quantity::oxide) continue;  // plain enough, however written
-        const std::string shown = header.empty() ? "column " + std::to_string(i + 1) : quoted(header);
+        const std::string shown = header.empty() ? "column " + std::to_string(i + 1) : quotedcell(header);
         parts.push_back(shown + " \u2192 " + describe(m) + (m.quantity == Quantity::name && map.namefromtext
                                                                  ? " (the first column of text)" : ""));
     }

@@ -14,8 +14,6 @@
 
 namespace {
 
-std::string quoted(const std::string& text) { return quotedcell(text); }
-
 struct IronColumns {
     int feo, fe2o3, feot, fe2o3t, ratio;  // -1 where absent, or empty in every row
     bool total() const { return feot >= 0 || fe2o3t >= 0; }
@@ -29,10 +27,10 @@ IronColumns ironcolumns(const HeaderMap& map, const TableOptions& options) {
                         map.find(Quantity::fe2o3total), map.find(Quantity::ferricratio)};
     // A ratio beside FeO alone: FeO most likely holds all the iron.
     if (c.ratio >= 0 && !c.total() && c.fe2o3 < 0)
-        throw TableError("column " + quoted(map.headers[c.ratio]) + " gives a ferric ratio, which splits total iron, "
+        throw TableError("column " + quotedcell(map.headers[c.ratio]) + " gives a ferric ratio, which splits total iron, "
                          "but no column gives total iron (FeOT or Fe2O3T); where FeO holds all the iron, name it FeOT");
     if (c.total() && !c.given() && c.ratio < 0 && !options.fe3)
-        throw TableError("total iron " + quoted(map.headers[c.feot >= 0 ? c.feot : c.fe2o3t]) +
+        throw TableError("total iron " + quotedcell(map.headers[c.feot >= 0 ? c.feot : c.fe2o3t]) +
                          " needs a ferric ratio to be split into FeO and Fe2O3: add a column Fe3FeT (Fe3+/FeTot, "
                          "0 to 1) or give one ratio for every row (--fe3 0.15)");
     if (options.fe3 && !(*options.fe3 >= 0 && *options.fe3 <= 1))
@@ -71,7 +69,7 @@ public:
     // An amount in wt %: a missing value counts as 0.
     double amount(int column) {
         const auto value = read(column);
-        if (!value) warn(column, (text(column).empty() ? "an empty cell" : quoted(text(column))) + " counts as 0");
+        if (!value) warn(column, (text(column).empty() ? "an empty cell" : quotedcell(text(column))) + " counts as 0");
         if (value && *value < 0) warn(column, "negative value " + showntext(text(column)));
         if (value) plausible(column, *value, *value <= 100, " wt %, above 100 wt %");
         return value.value_or(0);
@@ -81,7 +79,7 @@ public:
     // warned of as an amount, and as the record's pressure (checkvalues).
     std::optional<double> read(int column) {
         const CellValue cell = readcell(text(column), decimalcomma_);
-        if (cell.kind == CellValue::Kind::text) fail(column, quoted(text(column)) + " is no number");
+        if (cell.kind == CellValue::Kind::text) fail(column, quotedcell(text(column)) + " is no number");
         if (cell.kind != CellValue::Kind::number) return std::nullopt;
         return cell.value;
     }
@@ -103,13 +101,13 @@ public:
     // the value read is implausible for its column.
     void plausible(int column, double value, bool likely, const std::string& unlikely) {
         if (likely || !decimalcomma_ || text(column).find('.') == std::string::npos) return;
-        warn(column, quoted(text(column)) + " reads as " + compositiontext(value) + unlikely +
+        warn(column, quotedcell(text(column)) + " reads as " + compositiontext(value) + unlikely +
                          ": this file writes decimal commas, so the point may separate thousands; if so, leave it out");
     }
 
     // value unless it lies beyond the doubles, after a conversion.
     double finite(double value, int column) {
-        if (!std::isfinite(value)) fail(column, quoted(text(column)) + " lies beyond the range of numbers");
+        if (!std::isfinite(value)) fail(column, quotedcell(text(column)) + " lies beyond the range of numbers");
         return value;
     }
 
@@ -123,13 +121,13 @@ public:
     void warn(int column, const std::string& what) { warnings.push_back({row_.number, where(column) + what}); }
     void fail(int column, const std::string& what) { errors.push_back({row_.number, where(column) + what}); }
     void failrow(const std::string& what) { errors.push_back({row_.number, "row " + std::to_string(row_.number) + ": " + what}); }
-    std::string header(int column) const { return quoted(map_.headers[column]); }
+    std::string header(int column) const { return quotedcell(map_.headers[column]); }
 
     std::vector<RowMessage> warnings, errors;
 
 private:
     std::string where(int column) const {
-        return "row " + std::to_string(row_.number) + ", column " + quoted(map_.headers[column]) + ": ";
+        return "row " + std::to_string(row_.number) + ", column " + quotedcell(map_.headers[column]) + ": ";
     }
 
     bool decimalcomma_;
