@@ -212,7 +212,7 @@ int main(int argc, char* argv[]) {
     app.add_flag("--csv", options.csv, "Also write the results as a spreadsheet (<report name>.csv).");
     app.add_option("--target", targettext,
                    "Solve each record for every Fe3+/FeTot that gives fO2 TARGET: qfm+0.5, nno-1, cco+0, "
-                   "logfo2=-8.2, or a named buffer such as iw-2 (see the README).")
+                   "logfo2=-8.2, or a named buffer such as iw-2 (see the user guide).")
         ->type_name("TARGET");
     const unsigned cores = std::thread::hardware_concurrency();
     options.run.jobs = cores > 0 ? static_cast<int>(cores) : 1;

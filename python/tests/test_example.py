@@ -1,4 +1,4 @@
-"""The example script and the installed module work as the README says."""
+"""The example script, the installed module and the README's example work as the README says."""
 import os
 import subprocess
 import sys
@@ -28,14 +28,12 @@ def test_the_python_component_installs_an_importable_module(tmp_path):
 
 def test_the_readme_example_runs(tmp_path):
     readme = (SOURCE / "README.md").read_text()
-    section = readme[readme.index("## From Python"):]
+    section = readme[readme.index("## Python"):]
     example = section[section.index("```python\n") + len("```python\n"):]
     example = example[:example.index("```")]
     (tmp_path / "examples").mkdir()
-    (tmp_path / "examples" / "melts.txt").write_bytes((SOURCE / "examples" / "melts.txt").read_bytes())
-    experiments = Path("tests") / "fixtures" / "experiments" / "borisov2018.csv"
-    (tmp_path / experiments).parent.mkdir(parents=True)
-    (tmp_path / experiments).write_bytes((SOURCE / experiments).read_bytes())
+    (tmp_path / "examples" / "glasses.csv").write_bytes((SOURCE / "examples" / "glasses.csv").read_bytes())
     done = subprocess.run([sys.executable, "-c", example], cwd=tmp_path, capture_output=True, text=True, check=True)
-    assert "Mid-ocean ridge basalt glass" in done.stdout
-    assert (tmp_path / "melts_o.txt").read_bytes() == (SOURCE / "examples" / "melts_o.txt").read_bytes()
+    own, solved = done.stdout.split("              title  Fe3_FeTot\n")
+    assert "MORB glass       0.12 -7.788479 -0.039470" in own
+    assert "MORB glass   0.156444" in solved

@@ -1,0 +1,37 @@
+# The user guide: Markdown pages (MyST), the Python reference from the built
+# module's docstrings, the batch command's --help as it runs, and figures that
+# scripts/docs.sh makes into _generated/ before each build.
+import os
+
+project = "Quorvex"
+author = "The Quorvex developers"
+copyright = "the Quorvex developers, MIT licence"
+release = os.environ.get("QUORVEX_VERSION", "")
+
+extensions = [
+    "myst_parser",
+    "sphinx.ext.autodoc",
+    "sphinx.ext.doctest",
+    "sphinxcontrib.programoutput",
+]
+myst_enable_extensions = ["dollarmath", "amsmath"]
+myst_heading_anchors = 3
+# Tables made at build time are included into pages, not pages of their own.
+exclude_patterns = ["_generated/*.md", "examples"]
+html_theme = "furo"
+html_title = f"Quorvex {release} user guide"
+html_copy_source = False
+html_show_sourcelink = False
+# The Python reference is of the public names; the docstrings' examples are
+# run by the module's own tests.
+doctest_test_doctest_blocks = ""
+
+# The guide's Python examples run in a scratch folder that holds a copy of the
+# shipped examples and the experiments' table, so that they read as a user types them.
+doctest_global_setup = """
+import os, warnings
+os.chdir(os.environ["QUORVEX_DOCS_WORK"])
+import quorvex
+warnings.simplefilter("ignore", quorvex.ModelWarning)
+warnings.simplefilter("ignore", quorvex.InputWarning)
+"""
