@@ -10,7 +10,7 @@ not read. Results carry the columns of the spreadsheet export, under the same
 names, computed by the same core, bit for bit. The examples use this melt:
 
 >>> import pandas as pd, quorvex
->>> melts = _pd.DataFrame({"title": ["basalt"], "P_kbar": [5.0], "T_C": [1200.0],
+>>> melts = pd.DataFrame({"title": ["basalt"], "P_kbar": [5.0], "T_C": [1200.0],
 ...     "SiO2_wtpct": [50.2], "TiO2_wtpct": [1.6], "Al2O3_wtpct": [14.9], "Fe2O3_wtpct": [1.5],
 ...     "FeO_wtpct": [8.5], "MnO_wtpct": [0.16], "MgO_wtpct": [7.7], "CaO_wtpct": [11.4],
 ...     "Na2O_wtpct": [2.7], "K2O_wtpct": [0.3], "H2O_wtpct": [0.5]})
