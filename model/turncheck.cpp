@@ -390,15 +390,14 @@ std::vector<Turn> curveturns(const Melt& melt, const std::array<Result, tablerow
     // As turns() reads the curve: points that are no number passed over.
     // Inside the decided spans every point is a number.
     std::vector<Turn> found;
-    bool hasdirection = false, wasrising = false;
-    std::size_t last = 0, points = 0;
+    std::size_t last = turnpoints;  // the last point that is a number; none yet
+    bool wasrising = true;          // a curve that falls from its first point turns there
     for (std::size_t i = 0; i < turnpoints; ++i) {
         if (have[i] && !std::isfinite(values[i])) continue;
-        if (points++ > 0) {
+        if (last < turnpoints) {
             const bool up = i == last + 1 ? rising[last] != 0 : value(i) > value(last);
-            if (hasdirection ? up != wasrising : !up) found.push_back({ratios[last], !up});
+            if (up != wasrising) found.push_back({ratios[last], !up});
             wasrising = up;
-            hasdirection = true;
         }
         last = i;
     }
