@@ -3,10 +3,11 @@
 #include <cmath>
 #include <cstddef>
 
+#include "model/lanes.h"
+#include <cstring>
+
 namespace {
 
-// Two doubles in one register: a packed division costs what a single one does.
-using lanes = double __attribute__((vector_size(16)));
 
 // Interaction energies (kJ) that do not depend on pressure.
 struct FixedW {
@@ -185,44 +186,82 @@ const realmatrix sizereciprocals = [] {
 
 constexpr int reactants[4] = {qL, ctL, slL, woL};
 
+// What the estimate needs of W alone: B_ij = 2 W_ij / (alpha_i + alpha_j), its
+// magnitudes, and their products with alpha d, the same for every search at
+// one pressure. The last built on this thread is kept, matched on W's bits.
+struct PairTerms {
+    int n = 0;
+    realmatrix W, B, Babs;
+    double ad[endmembercount + 1] = {}, adp[endmembercount + 1] = {};  // alpha d and its magnitudes
+    double Bd[endmembercount + 1] = {}, Bdp[endmembercount + 1] = {};
+    double dsum = 0, dpsum = 0, dd = 0, ddp = 0;
+};
+
+const PairTerms& pairterms(const realmatrix& W, int n) {
+    thread_local PairTerms t;
+    thread_local bool built = false;
+    if (built && t.n == n && std::memcmp(&t.W, &W, sizeof W) == 0) return t;
+    t = PairTerms{};
+    t.n = n;
+    t.W = W;
+    for (int l = 1; l <= n; ++l) {
+        const double d = l == qL ? 0.25 : l == ctL ? 1 : l == slL || l == woL ? -1 : 0;
+        t.ad[l] = meltsizes[l] * d;
+        t.adp[l] = std::abs(t.ad[l]);
+        t.dsum += t.ad[l];
+        t.dpsum += t.adp[l];
+    }
+    for (int i = 1; i <= n; ++i) {
+        double Bd = 0, Bdp = 0;
+        for (int j = 1; j <= n; ++j) {
+            const double B = 2 * W[i][j] * sizereciprocals[i][j];
+            t.B[i][j] = B;
+            t.Babs[i][j] = std::abs(B);
+            Bd += B * t.ad[j];
+            Bdp += std::abs(B) * t.adp[j];
+        }
+        t.Bd[i] = Bd;
+        t.Bdp[i] = Bdp;
+        t.dd += t.ad[i] * Bd;
+        t.ddp += t.adp[i] * Bdp;
+    }
+    built = true;
+    return t;
+}
+
 }  // namespace
 
 ReactantGammaEstimate::ReactantGammaEstimate(const realmatrix& W, const realvec& b, int n) {
-    // alpha b, alpha d, and their magnitudes; qL's with the 1 and f its
-    // proportion is formed from (1 + f <= 2 f).
-    double ab[endmembercount + 1], ad[endmembercount + 1], abp[endmembercount + 1], adp[endmembercount + 1];
+    const PairTerms& p = pairterms(W, n);
+    // alpha b and its magnitudes; qL's with the 1 and f its proportion is
+    // formed from (1 + f <= 2 f).
+    double ab[endmembercount + 1], abp[endmembercount + 1];
     for (int l = 1; l <= n; ++l) {
-        const double d = l == qL ? 0.25 : l == ctL ? 1 : l == slL || l == woL ? -1 : 0;
         ab[l] = meltsizes[l] * b[l];
-        ad[l] = meltsizes[l] * d;
         abp[l] = meltsizes[l] * (std::abs(b[l]) + (l == qL ? 2 : 0));
-        adp[l] = std::abs(ad[l]);
         bsum_ += ab[l];
-        dsum_ += ad[l];
         bpsum_ += abp[l];
-        dpsum_ += adp[l];
     }
+    dsum_ = p.dsum;
+    dpsum_ = p.dpsum;
+    dd_ = p.dd;
+    ddp_ = p.ddp;
     for (int i = 1; i <= n; ++i) {
-        double Bb = 0, Bd = 0, Bbp = 0, Bdp = 0;
+        double Bb = 0, Bbp = 0;
         for (int j = 1; j <= n; ++j) {
-            const double B = 2 * W[i][j] * sizereciprocals[i][j];
-            Bb += B * ab[j];
-            Bd += B * ad[j];
-            Bbp += std::abs(B) * abp[j];
-            Bdp += std::abs(B) * adp[j];
+            Bb += p.B[i][j] * ab[j];
+            Bbp += p.Babs[i][j] * abp[j];
         }
         bb_ += ab[i] * Bb;
-        bd_ += ad[i] * Bb;
-        dd_ += ad[i] * Bd;
+        bd_ += p.ad[i] * Bb;
         bbp_ += abp[i] * Bbp;
-        bdp_ += adp[i] * Bbp;
-        ddp_ += adp[i] * Bdp;
+        bdp_ += p.adp[i] * Bbp;
         for (int r = 0; r < 4; ++r)
             if (reactants[r] == i) {
                 Bb_[r] = Bb;
-                Bd_[r] = Bd;
+                Bd_[r] = p.Bd[i];
                 Bbp_[r] = Bbp;
-                Bdp_[r] = Bdp;
+                Bdp_[r] = p.Bdp[i];
             }
     }
 }

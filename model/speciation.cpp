@@ -1,8 +1,11 @@
 #include "model/speciation.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
+#include "model/lanes.h"
 #include "model/mixing.h"
 
 namespace {
@@ -12,36 +15,45 @@ constexpr int reactants[] = {qL, ctL, slL, woL};
 
 }  // namespace
 
-void idealactivities(const realvec& b, double x, realvec& X, realvec& a, bool reactantsonly) {
+void reactantactivities(const realvec& b, double x, realvec& a) {
     // Each unit of reaction removes 0.75 mole: rescale so that X sums to 1.
+    const double f = 1 + 0.75 * x;
+    const double w = 1 - b[h2oL] - 0.75 * x * b[h2oL];
+    const double h = (1 - b[h2oL]) * (1 - b[h2oL]);
+    const double sites = 4 * b[foL] + 4 * b[faL] + b[slL] + b[woL];
+    // Two at a time: qL and ctL, then woL and slL.
+    const lanes ww = {w, w}, hh = {h, h};
+    const lanes silicates = lanes{1 - f * (1 - b[qL]) + x, x} / ww * hh;
+    const lanes onsites = lanes{(f * b[woL] - x) * b[woL], (f * b[slL] - x) * b[slL]} / lanes{sites, sites} / ww * hh;
+    a[qL] = silicates[0];
+    a[ctL] = silicates[1];
+    a[woL] = onsites[0];
+    a[slL] = onsites[1];
+    for (int j : reactants)
+        if (a[j] < 0) a[j] = 0.001;
+}
+
+void idealactivities(const realvec& b, double x, realvec& X, realvec& a, bool reactantsonly) {
     const double f = 1 + 0.75 * x;
     X[ctL] = x;
     X[woL] = f * b[woL] - x;
     X[slL] = f * b[slL] - x;
     X[qL] = 1 - f * (1 - b[qL]) + x;
     for (int j : {foL, faL, jdL, hmL, ekL, tiL, kjL, h2oL}) X[j] = f * b[j];
+    reactantactivities(b, x, a);
+    if (reactantsonly) return;
 
     const double w = 1 - b[h2oL] - 0.75 * x * b[h2oL];
     const double h = (1 - b[h2oL]) * (1 - b[h2oL]);
     const double sites = 4 * b[foL] + 4 * b[faL] + b[slL] + b[woL];
-
-    for (int j : {qL, ctL}) a[j] = X[j] / w * h;
-    for (int j : {woL, slL}) a[j] = X[j] * b[j] / sites / w * h;
-    if (!reactantsonly) {
-        for (int j : {jdL, hmL, ekL, tiL, kjL}) a[j] = X[j] / w * h;
-        // Olivine-like end-members mix on four sites of their own.
-        const auto pow4 = [](double v) { return v * v * v * v; };
-        a[foL] = pow4(4 * b[foL]) * f * (b[foL] + b[faL]) / pow4(sites) / w * h;
-        a[faL] = pow4(4 * b[faL]) * f * (b[foL] + b[faL]) / pow4(sites) / w * h;
-        a[h2oL] = b[h2oL] * b[h2oL];
-    }
-    const auto floor = [&a](int j) {
+    for (int j : {jdL, hmL, ekL, tiL, kjL}) a[j] = X[j] / w * h;
+    // Olivine-like end-members mix on four sites of their own.
+    const auto pow4 = [](double v) { return v * v * v * v; };
+    a[foL] = pow4(4 * b[foL]) * f * (b[foL] + b[faL]) / pow4(sites) / w * h;
+    a[faL] = pow4(4 * b[faL]) * f * (b[foL] + b[faL]) / pow4(sites) / w * h;
+    a[h2oL] = b[h2oL] * b[h2oL];
+    for (int j = 1; j <= endmembercount; ++j)
         if (a[j] < 0) a[j] = 0.001;
-    };
-    if (reactantsonly)
-        for (int j : reactants) floor(j);
-    else
-        for (int j = 1; j <= endmembercount; ++j) floor(j);
 }
 
 double standardgibbs(const ModelState& s) {
@@ -101,8 +113,8 @@ namespace {
 // normal double and the estimate lies beyond the bound is its sign taken;
 // elsewhere the residual is computed in full.
 double estimatedresidual(const ModelState& s, const ReactantGammaEstimate& estimate, double x, bool& certain) {
-    realvec X, a;
-    idealactivities(s.xbulk, x, X, a, true);
+    realvec a;
+    reactantactivities(s.xbulk, x, a);
     double rtlng[4], spread[4];
     certain = estimate.at(x, rtlng, spread);
     if (!certain) return 0;
@@ -127,21 +139,29 @@ double estimatedresidual(const ModelState& s, const ReactantGammaEstimate& estim
 
 }  // namespace
 
-double bisect(const std::function<double(double)>& residual, double lo, double hi, double tol) {
-    double mid = (lo + hi) * 0.5;
-    while (tol < (hi - lo) * 0.5) {
-        double r = residual(mid);
-        if (r == 0) return mid;
-        const double rlo = residual(lo);
-        r = residual(mid);  // leave the state at mid
-        if (r * rlo < 0)
-            hi = mid;
-        else
-            lo = mid;
-        mid = (lo + hi) * 0.5;
+namespace {
+
+// W for the state's pressure. Every ratio of a melt asks for the same
+// pressure again: the last matrix built on this thread is kept, matched on
+// P's exact bits.
+void pressureenergies(ModelState& s) {
+    thread_local struct {
+        bool built = false;
+        std::uint64_t pressure = 0;
+        int n = 0;
+        realmatrix W;
+    } last;
+    const auto pressure = std::bit_cast<std::uint64_t>(s.P);
+    if (!last.built || last.pressure != pressure || last.n != s.emcount) {
+        interactionenergies(last.W, s.P, s.emcount);
+        last.built = true;
+        last.pressure = pressure;
+        last.n = s.emcount;
     }
-    return mid;
+    s.W = last.W;
 }
+
+}  // namespace
 
 double ctsearch(ModelState& s, double lo, double hi, double tol, double& last) {
     // The residual is a pure function of the trial proportion, and the search
@@ -151,7 +171,7 @@ double ctsearch(ModelState& s, double lo, double hi, double tol, double& last) {
     // residual needs, from W built once for the pressure; the full state is
     // computed once, at the trial the search ends on, which is the state the
     // plain search leaves.
-    interactionenergies(s.W, s.P, s.emcount);
+    pressureenergies(s);
     const ReactantGammaEstimate estimate(s.W, s.xbulk, s.emcount);
     struct Trial {
         double x = 0, r = 0;

@@ -1,13 +1,13 @@
 #pragma once
 // Internal speciation of the melt, woL + slL = ctL + 1/4 qL: the ctL proportion
 // at which the reaction's Gibbs energy vanishes.
-#include <functional>
-
 #include "model/modelstate/modelstate.h"
 
 // X and the ideal activities at a trial ctL proportion x from the bulk
 // proportions b: all twelve, or those of qL, ctL, slL and woL alone.
 void idealactivities(const realvec& b, double x, realvec& X, realvec& a, bool reactantsonly);
+// Those of qL, ctL, slL and woL alone, with the same bits, and no X.
+void reactantactivities(const realvec& b, double x, realvec& a);
 
 // The reaction's standard Gibbs energy (kJ) at the state's T and P.
 double standardgibbs(const ModelState& s);
@@ -24,7 +24,22 @@ double speciationresidual(const ModelState& s, double x);
 // when the residual changes sign over it; returns the final midpoint. Each step
 // evaluates the midpoint, the lower end, then the midpoint again, so that the
 // last evaluation is always at the midpoint tested.
-double bisect(const std::function<double(double)>& residual, double lo, double hi, double tol);
+template <class Residual>
+double bisect(const Residual& residual, double lo, double hi, double tol) {
+    double mid = (lo + hi) * 0.5;
+    while (tol < (hi - lo) * 0.5) {
+        double r = residual(mid);
+        if (r == 0) return mid;
+        const double rlo = residual(lo);
+        r = residual(mid);  // leave the state at mid
+        if (r * rlo < 0)
+            hi = mid;
+        else
+            lo = mid;
+        mid = (lo + hi) * 0.5;
+    }
+    return mid;
+}
 
 // The speciation solve: the state is that of the last residual evaluation,
 // as if every evaluation had been ctresidual's.

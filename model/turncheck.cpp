@@ -50,7 +50,8 @@ public:
         realmatrix W;
         interactionenergies(W, melt.P, endmembercount);
         for (int i = 1; i <= endmembercount; ++i)
-            for (int j = 1; j <= endmembercount; ++j) B_[i][j] = 2 * W[i][j] / (meltsizes[i] + meltsizes[j]);
+            for (int j = 1; j <= endmembercount; ++j)
+                Balpha_[i][j] = 2 * W[i][j] / (meltsizes[i] + meltsizes[j]) * meltsizes[j];
         realvec d;
         for (int j = 1; j <= endmembercount; ++j) d[j] = 0;
         d[qL] = 0.25;
@@ -58,7 +59,7 @@ public:
         d[slL] = d[woL] = -1;
         for (int k = 1; k <= endmembercount; ++k) {
             Bd_[k] = 0;
-            for (int l = 1; l <= endmembercount; ++l) Bd_[k] += B_[k][l] * meltsizes[l] * d[l];
+            for (int l = 1; l <= endmembercount; ++l) Bd_[k] += Balpha_[k][l] * d[l];
             dsum_ += meltsizes[k] * d[k];
         }
         for (int k = 1; k <= endmembercount; ++k) dd_ += meltsizes[k] * d[k] * Bd_[k];
@@ -69,7 +70,7 @@ public:
         u.b = b;
         for (int k = 1; k <= endmembercount; ++k) {
             u.Bb[k] = 0;
-            for (int l = 1; l <= endmembercount; ++l) u.Bb[k] += B_[k][l] * meltsizes[l] * b[l];
+            for (int l = 1; l <= endmembercount; ++l) u.Bb[k] += Balpha_[k][l] * b[l];
             u.sum += meltsizes[k] * b[k];
         }
         for (int k = 1; k <= endmembercount; ++k) {
@@ -91,7 +92,10 @@ public:
 private:
     void evaluate(const Bulk& u, double x, double* logfo2, double& residual) const {
         realvec X, a;
-        idealactivities(u.b, x, X, a, !logfo2);
+        if (logfo2)
+            idealactivities(u.b, x, X, a, false);
+        else
+            reactantactivities(u.b, x, a);
         const double f = 1 + 0.75 * x, total = f * u.sum + x * dsum_;
         const double quadratic = (f * f * u.bb + 2 * f * x * u.bd + x * x * dd_) / (total * total);
         const auto lnactivity = [&](int k) {
@@ -103,7 +107,7 @@ private:
         residual = dg0_ + RT_ * (0.25 * lnq + lnactivity(ctL) - lnactivity(slL) - lnactivity(woL));
     }
 
-    realmatrix B_;
+    realmatrix Balpha_;  // B_ij alpha_j, as B(alpha v) multiplies out
     double Bd_[endmembercount + 1];  // B(alpha d)
     double dsum_ = 0, dd_ = 0;       // alpha.d, alpha d.B(alpha d)
     double RT_ = 0, dg0_ = 0;
@@ -341,7 +345,7 @@ std::vector<Turn> curveturns(const Melt& melt, const std::array<Result, tablerow
     };
     std::vector<Span> decided;
     std::vector<double> values(turnpoints);  // exact log fO2 where known
-    std::vector<bool> have(turnpoints);
+    std::vector<char> have(turnpoints);
     std::deque<Anchor> anchors;  // stays where it is as it grows
     std::vector<std::pair<Anchor*, Anchor*>> pending;
     for (const Result& r : table) anchors.push_back(anchorat(melt, slopes, r));
@@ -386,15 +390,14 @@ std::vector<Turn> curveturns(const Melt& melt, const std::array<Result, tablerow
     // As turns() reads the curve: points that are no number passed over.
     // Inside the decided spans every point is a number.
     std::vector<Turn> found;
-    bool hasdirection = false, wasrising = false;
-    std::size_t last = 0;
+    std::size_t last = turnpoints;  // the last point that is a number; none yet
+    bool wasrising = true;          // a curve that falls from its first point turns there
     for (std::size_t i = 0; i < turnpoints; ++i) {
         if (have[i] && !std::isfinite(values[i])) continue;
-        if (i > 0 && !(have[last] && !std::isfinite(values[last]))) {
+        if (last < turnpoints) {
             const bool up = i == last + 1 ? rising[last] != 0 : value(i) > value(last);
-            if (hasdirection ? up != wasrising : !up) found.push_back({ratios[last], !up});
+            if (up != wasrising) found.push_back({ratios[last], !up});
             wasrising = up;
-            hasdirection = true;
         }
         last = i;
     }
