@@ -15,6 +15,9 @@ extensions = [
     "sphinxcontrib.programoutput",
 ]
 myst_enable_extensions = ["dollarmath", "amsmath"]
+# Equations are typeset by the system's own MathJax (libjs-mathjax), so that
+# the guide reads offline and runs no script fetched from elsewhere.
+mathjax_path = "file:///usr/share/javascript/mathjax/MathJax.js?config=TeX-AMS-MML_HTMLorMML"
 myst_heading_anchors = 3
 # Tables made at build time are included into pages, not pages of their own.
 exclude_patterns = ["_generated/*.md", "examples"]

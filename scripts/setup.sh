@@ -19,7 +19,7 @@ packages=(
   python3-venv python3-setuptools python3-wheel
   clang libclang-rt-14-dev
   help2man desktop-file-utils appstream dpkg-dev
-  python3-sphinx python3-myst-parser furo python3-sphinxcontrib.programoutput
+  python3-sphinx python3-myst-parser furo python3-sphinxcontrib.programoutput libjs-mathjax
 )
 
 missing=()
