@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "shell/fugacityplot.h"
+#include "shell/settings.h"
 #include "shell/targetpanel.h"
 
 const QByteArray goodcomposition =
@@ -40,6 +41,9 @@ QByteArray manymelts(long count) {
 void isolatesettings() {
     static QTemporaryDir folder;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    // Every window starts at the design size, whatever an earlier case left.
+    QSettings settings = windowsettings();
+    for (const char* key : {"windowGeometry", "reportWidth", "tableColumns"}) settings.remove(key);
 }
 
 bool writefile(const QString& path, const QByteArray& content) {

@@ -35,7 +35,8 @@ extern const QByteArray nonfinitecomposition;
 QByteArray manymelts(long count);
 
 // Settings (recent files, the last folder) kept in a folder of the test's
-// own, never the user's. Called by every Harness; call it before a window is made without one.
+// own, never the user's, and the window's kept size and layout forgotten.
+// Called by every Harness; call it before a window is made without one.
 void isolatesettings();
 
 // The plot's labels by name (FugacityPlot::tagname), where they stand in the chart; shown ones only.

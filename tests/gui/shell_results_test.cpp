@@ -96,12 +96,15 @@ private slots:
         QVERIFY(writefile(path("longlast.txt"), manymelts(400).replace("melt 400\n", "melt 400 from the third lava flow of the northern rift, glass inclusion in plagioclase\n")));
     }
 
-    // Revealed beside the report by the first run, at the design size.
+    // Revealed beside the report by the first run, the window grown as far
+    // as the screen allows: the test screen, 800 × 800, lets it grow to the
+    // usable height but no wider than it is.
     void resultsBesideTheReport() {
         Harness h(dir.path());
         QVERIFY(h.exposed);
         h.run(path("good.txt"));
         QVERIFY(h.messages.isEmpty());
+        QCOMPARE(h.form.size(), QSize(821, 760));
 
         auto* results = h.part<QWidget>("Results");
         auto* memo = h.part<QWidget>("Memo1");
@@ -110,7 +113,7 @@ private slots:
         const QRect memoat(memo->mapTo(&h.form, QPoint()), memo->size());
         const QRect resultsat(results->mapTo(&h.form, QPoint()), results->size());
         QCOMPARE(memoat.topLeft(), QPoint(0, 49));
-        QCOMPARE(memoat.height(), 358);
+        QCOMPARE(memoat.height(), 760 - 49);
         QVERIFY(memoat.right() < resultsat.left());
         QCOMPARE(resultsat.right(), 820);
         QVERIFY2(memoat.width() >= 300 && resultsat.width() >= 300,
@@ -551,7 +554,8 @@ private slots:
         Harness h(dir.path());
         QVERIFY(h.exposed);
         h.run(path("longlast.txt"));
-        QCOMPARE(h.form.size(), QSize(821, 407));
+        h.form.resize(821, 407);
+        QTRY_COMPARE(h.form.size(), QSize(821, 407));
         QPlainTextEdit* memo = h.memo();
         QTextBlock widest = memo->document()->firstBlock();
         for (QTextBlock b = widest; b.isValid(); b = b.next())
@@ -686,7 +690,7 @@ private slots:
         }
     }
 
-    // A dark palette keeps every text and line readable; only the title keeps its maroon.
+    // A dark palette keeps every text and line readable, the title's maroon lightened to read.
     void darkPalette_data() {
         QTest::addColumn<bool>("atstart");  // dark before the window is made, or changed to while it is up
         QTest::newRow("dark from the start") << true;
@@ -724,9 +728,10 @@ private slots:
                 const QPalette p = w->palette();
                 return contrastratio(p.color(w->foregroundRole()), p.color(w->backgroundRole()));
             };
-            for (const char* name : {"Label2", "WarningStatus", "Notice", "AnswerRatio", "Memo1", "Run"})
+            for (const char* name : {"Label1", "Label2", "WarningStatus", "Notice", "AnswerRatio", "Memo1", "Run"})
                 QVERIFY2(readable(h.part<QWidget>(name)) >= 4.5, name);
-            QCOMPARE(h.part<QLabel>("Label1")->palette().color(QPalette::WindowText), QColor(0x80, 0x00, 0x00));
+            // The title's maroon, lightened: a red still.
+            QCOMPARE(h.part<QLabel>("Label1")->palette().color(QPalette::WindowText).hslHue(), 0);
         }
         QApplication::setPalette(light);
     }
