@@ -318,7 +318,7 @@ void FugacityPlot::placelegend() {
     // A row breaks where the entry just placed would not fit again, so a wider
     // entry after a narrow one can run over the edge: narrowed until none does.
     double width = whole.width() - 2 * legendgap;
-    QRectF used;
+    QRectF used;  // in the legend's own coordinates, which start at its top left corner
     for (int tries = 0; tries < 8; ++tries) {
         layout(QRectF(legendgap, 0, width, whole.height()));
         used = extent();
@@ -326,7 +326,7 @@ void FugacityPlot::placelegend() {
         if (over <= 0 || width <= over) break;
         width -= over;
     }
-    const double height = std::ceil(used.height());
+    const double height = std::ceil(used.bottom());
     layout(QRectF(legendgap, whole.height() - height - legendgap, width, height));
     QMargins margins = chart_->margins();
     margins.setBottom(static_cast<int>(height) + 2 * legendgap);

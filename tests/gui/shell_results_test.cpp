@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QGraphicsRectItem>
 #include <QLegend>
+#include <QLegendMarker>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QLabel>
@@ -33,6 +35,7 @@
 #include "shell/form1.h"
 #include "shell/contrast.h"
 #include "shell/fugacityplot.h"
+#include "shell/plotlines.h"
 #include "shell/resultsview.h"
 #include "harness.h"
 
@@ -686,6 +689,107 @@ private slots:
                         best = std::min(best, std::sqrt(dr * dr + dg * dg + db * db));
                     }
                     QVERIFY2(best < 24, qPrintable(QString("%1 crossed at %2,%3 by %4").arg(it.key()).arg(x).arg(y).arg(c.name())));
+                }
+        }
+    }
+
+    // The plot explains itself: the record's title over it, its own ratio
+    // marked and named in the legend, the legend naming everything drawn in
+    // as many rows as it needs inside the chart, and the lines' labels, as
+    // laid out, clear of each other and of every line drawn.
+    void plotExplainsItself_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("record");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("everything");  // every buffer and the empirical models' curves
+        QTest::addColumn<bool>("draws");
+        QTest::newRow("basalt, design size") << "good.txt" << 0 << QSize(821, 407) << false << false;
+        QTest::newRow("basalt, design size, everything, draws") << "good.txt" << 0 << QSize(821, 407) << true << true;
+        QTest::newRow("andesite, grown, everything") << "good.txt" << 1 << QSize(1300, 760) << true << false;
+        QTest::newRow("andesite, grown, draws") << "good.txt" << 1 << QSize(1300, 760) << false << true;
+        QTest::newRow("pantellerite, everything") << "pantellerite.txt" << 0 << QSize(1000, 600) << true << false;
+        QTest::newRow("zero pressure, everything") << "nonfinite.txt" << 0 << QSize(821, 407) << true << false;
+    }
+    void plotExplainsItself() {
+        QFETCH(QString, file);
+        QFETCH(int, record);
+        QFETCH(QSize, size);
+        QFETCH(bool, everything);
+        QFETCH(bool, draws);
+        isolatesettings();
+        saveplotchoices(PlotChoices{});
+        Harness h(dir.path());
+        QVERIFY(h.exposed);
+        h.run(path(file));
+        if (everything)
+            for (QAction* choice : h.form.results()->buffermenu()->actions())
+                if (choice->isCheckable() && !choice->isChecked()) choice->trigger();
+        h.select(record);
+        if (draws) {
+            MonteCarlo mc;
+            mc.draws = 40;
+            h.form.results()->setmontecarlo(mc);
+            QVERIFY(QTest::qWaitFor([&h] { return h.form.results()->spread() != nullptr; }, 60000));
+        }
+        h.form.resize(size);
+        QTRY_COMPARE(h.form.size(), size);
+        QCoreApplication::processEvents();
+        QChart* chart = h.part<QChartView>("Plot")->chart();
+        const Melt& melt = h.melt(record);
+        QCOMPARE(chart->title(), QString::fromStdString(melt.title));
+
+        // The own ratio: a marker of its own on the curve, its value in the legend.
+        auto* own = qobject_cast<QScatterSeries*>(h.series("own"));
+        QVERIFY(own);
+        const double ownlogfo2 = logfo2curve(melt, {melt.ownratio}).front();
+        QCOMPARE(points(own), QList<QPointF>({{melt.ownratio, ownlogfo2}}));
+        QVERIFY(own->markerShape() != qobject_cast<QScatterSeries*>(h.series("table"))->markerShape());
+        QVERIFY(own->markerShape() != qobject_cast<QScatterSeries*>(h.series("target"))->markerShape());
+
+        QStringList listed;
+        for (QLegendMarker* m : chart->legend()->markers())
+            if (m->isVisible()) listed << m->label();
+        QVERIFY(listed.contains("own ratio " + fixed(melt.ownratio, 4)));
+        QCOMPARE(listed.contains(QString::fromUtf8("p16–p84")), draws);
+        for (const char* model : {"KC1991", "B2018", "ON2018"}) QCOMPARE(listed.contains(model), everything);
+        for (const BufferLine& b : bufferlines())
+            if (everything || !b.named) QVERIFY2(listed.contains(b.name) || listed.contains("no " + b.name), qPrintable(b.name));
+
+        // Every entry of the legend inside the chart, below the plot.
+        QRectF legend;
+        for (QGraphicsItem* item : chart->legend()->childItems())
+            for (QGraphicsItem* entry : item->childItems())
+                if (entry->isVisible()) legend |= entry->sceneBoundingRect();
+        const QRectF whole = chart->sceneBoundingRect();
+        auto text = [](const QRectF& r) { return QString("%1,%2 %3 x %4").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height()); };
+        QVERIFY2(whole.contains(legend), qPrintable("legend " + text(legend) + " in the chart " + text(whole)));
+        QVERIFY(legend.top() >= chart->mapToScene(chart->plotArea().bottomLeft()).y());
+
+        // The lines as drawn, in the scene, and the labels as laid out.
+        QList<QPolygonF> lines;
+        for (QAbstractSeries* s : chart->series())
+            if (auto* line = qobject_cast<QLineSeries*>(s); line && line->objectName() != "band" && line->count() > 0) {
+                QPolygonF drawn;
+                for (const QPointF& p : line->points()) drawn << chart->mapToScene(chart->mapToPosition(p, line));
+                lines << drawn;
+            }
+        QMap<QString, QRectF> labels;
+        for (QGraphicsItem* item : chart->childItems()) {
+            const QString name = item->data(FugacityPlot::tagname).toString();
+            if (!name.isEmpty() && name != "target" && item->isVisible()) labels[name] = item->sceneBoundingRect();
+        }
+        for (auto a = labels.begin(); a != labels.end(); ++a) {
+            for (auto b = std::next(a); b != labels.end(); ++b)
+                QVERIFY2(!a.value().intersects(b.value()), qPrintable(a.key() + " meets " + b.key()));
+            // Each line walked in steps of half a pixel.
+            for (const QPolygonF& line : lines)
+                for (qsizetype i = 1; i < line.size(); ++i) {
+                    const QPointF from = line[i - 1], to = line[i];
+                    const int steps = std::max(1, static_cast<int>(QLineF(from, to).length() * 2));
+                    for (int k = 0; k <= steps; ++k) {
+                        const QPointF at = from + (to - from) * (static_cast<double>(k) / steps);
+                        QVERIFY2(!a.value().contains(at), qPrintable(QString("%1 on a line at %2,%3").arg(a.key()).arg(at.x()).arg(at.y())));
+                    }
                 }
         }
     }
