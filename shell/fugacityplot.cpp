@@ -43,6 +43,7 @@ const QColor targethue(0xd3, 0x2f, 0x2f);
 const QColor ownhue(0x00, 0x00, 0x00);
 constexpr double linecontrast = 3;  // lines and markers against the ground
 constexpr double textcontrast = 4.5;
+constexpr double bandcontrast = 1.6;  // the band against the ground: seen, yet lighter than any line
 
 void showtip(const QPointF& p, bool state, const QString& heading) {
     if (state)
@@ -236,9 +237,13 @@ void FugacityPlot::applypalette() {
     }
     const QColor curve = readable(curvehue, ground, linecontrast);
     curve_->setPen(QPen(curve, 2));
-    // Light enough that the lines over it keep their contrast.
-    band_->setBrush(mix(ground, curve, 0.3));
+    // Light enough that the lines over it keep their contrast, and on a dark
+    // ground, where a blend differs less, taken further towards the curve.
+    double t = 0.3;
+    while (contrastratio(mix(ground, curve, t), ground) < bandcontrast && t < 0.6) t += 0.05;
+    band_->setBrush(mix(ground, curve, t));
     band_->setPen(Qt::NoPen);
+    markband();
     table_->setColor(curve);
     table_->setBorderColor(ground);
     // Black on a light ground, white on a dark one: apart from every hue drawn.
@@ -294,7 +299,17 @@ void FugacityPlot::attachseries() {
         series->attachAxis(axisx_);
         series->attachAxis(axisy_);
     }
+    markband();
     placelegend();
+}
+
+// The band's entry in the legend a swatch of its colour: an area's own entry takes no colour from it.
+void FugacityPlot::markband() {
+    for (QLegendMarker* marker : chart_->legend()->markers(band_)) {
+        marker->setShape(QLegend::MarkerShapeRectangle);
+        marker->setBrush(band_->brush());
+        marker->setPen(Qt::NoPen);
+    }
 }
 
 // The legend along the foot of the chart, wrapped into rows as its width

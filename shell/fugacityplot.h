@@ -84,6 +84,7 @@ private:
     void fitaxes();
     void placelabels();
     void placelegend();
+    void markband();
     void applypalette();
 
     double ymin_ = 0, ymax_ = 0;  // finite extent of what the record draws

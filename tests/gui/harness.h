@@ -20,6 +20,7 @@
 #include "model/targetsolver.h"
 #include "shell/form1.h"
 #include "shell/resultsview.h"
+#include "darkpalette.h"
 
 // Two records in the composition layout, ending in "*".
 extern const QByteArray goodcomposition;
@@ -41,9 +42,6 @@ void isolatesettings();
 
 // The plot's labels by name (FugacityPlot::tagname), where they stand in the chart; shown ones only.
 QMap<QString, QRectF> plottags(QChart* chart);
-
-// A dark palette, as a dark desktop theme gives one.
-QPalette darkpalette();
 
 // Writes `content` to `path`, creating the folders on the way; false when
 // that fails.

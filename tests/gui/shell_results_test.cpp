@@ -1,6 +1,7 @@
 // The results beside the report after a run: the plot against the report's own
 // table, the target box against the solver, the input warnings, the CSV
 // export against the batch command's, and what a failed run leaves alone.
+#include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -823,6 +824,11 @@ private slots:
             for (const char* name : {"curve", "qfm", "nno", "cco"})
                 QVERIFY2(contrastof(chart, qobject_cast<QLineSeries*>(h.series(name))->pen().color()) >= 3, name);
             QVERIFY(contrastof(chart, qobject_cast<QScatterSeries*>(h.series("target"))->color()) >= 3);
+            QVERIFY(contrastof(chart, qobject_cast<QScatterSeries*>(h.series("own"))->color()) >= 3);
+            // The band seen on the ground, the curve seen on the band.
+            const QColor band = h.form.findChild<QAreaSeries*>("band")->brush().color();
+            QVERIFY2(contrastof(chart, band) >= 1.6, qPrintable(band.name()));
+            QVERIFY(contrastratio(qobject_cast<QLineSeries*>(h.series("curve"))->pen().color(), band) >= 1.5);
             for (QGraphicsItem* item : chart->childItems())
                 if (!item->data(FugacityPlot::tagname).toString().isEmpty())
                     for (QGraphicsItem* text : item->childItems())
