@@ -50,6 +50,8 @@ constexpr int resultswanted = 600;   // what the window widens to give the resul
 const QSize usablesize(1200, 760);
 const QColor maroon(0x80, 0x00, 0x00);
 constexpr double titlecontrast = 4.5;
+// The user guide from the program's folder: installed by the package, then built in the build tree.
+const char* const guidepages[] = {"../share/doc/quorvex/guide/index.html", "../docs/html/index.html"};
 
 QFont pixelfont(const QString& family, int pixels) {
     QFont font(family);
@@ -381,7 +383,7 @@ QString TForm1::startfolder() const {
 }
 
 QString TForm1::guidepage() const {
-    for (const char* page : {"../share/doc/quorvex/guide/index.html", "../docs/html/index.html"}) {
+    for (const char* page : guidepages) {
         const QFileInfo file(QDir(progdir_).filePath(page));
         if (file.isFile()) return file.canonicalFilePath();
     }
@@ -391,8 +393,8 @@ QString TForm1::guidepage() const {
 void TForm1::HelpClick() {
     const QString page = guidepage();
     if (!page.isEmpty() && openurl_(QUrl::fromLocalFile(page))) return;
-    const QString expected = QDir::cleanPath(QDir(progdir_).filePath("../share/doc/quorvex/guide/index.html"));
-    const QString built = QDir::cleanPath(QDir(progdir_).filePath("../docs/html/index.html"));
+    const QString expected = QDir::cleanPath(QDir(progdir_).filePath(guidepages[0]));
+    const QString built = QDir::cleanPath(QDir(progdir_).filePath(guidepages[1]));
     const QString text =
         page.isEmpty()
             ? QString("The user guide is not here. An installed package has it in %1; a build tree in %2, "

@@ -94,7 +94,6 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
     tableview_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tableview_->verticalHeader()->setDefaultSectionSize(tableview_->fontMetrics().height() + 4);
     tableview_->setAccessibleName("Results table");
-    tableview_->horizontalHeader()->setSectionsMovable(false);
     // Ctrl+C in the table copies it, as Copy's first entry does.
     auto* copyaction = new QAction("Copy the results table", tableview_);
     copyaction->setShortcut(QKeySequence::Copy);
