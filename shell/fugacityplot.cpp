@@ -5,6 +5,7 @@
 #include <QChartView>
 #include <QCursor>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
@@ -35,6 +36,8 @@ constexpr int starsize = 16;
 constexpr int starroom = starsize / 2 + 4;  // pixels kept between the star's centre and the plot's edges
 constexpr int tablemarker = 8;
 constexpr int ownmarker = 12;
+constexpr const char* ytitle = "log fO2 (fO2 in bar)";
+constexpr const char* ytitleshort = "log fO2";  // where the plot is too short for the unit
 constexpr int legendgap = 4;  // between the plot's axis texts and the legend, and around it
 
 // Hues on a light ground; on another they are moved in lightness until readable.
@@ -105,7 +108,7 @@ FugacityPlot::FugacityPlot(QWidget* parent) : QWidget(parent) {
     axisx_->setLabelFormat("%.1f");
     axisy_ = new QValueAxis;
     axisy_->setObjectName("AxisY");
-    axisy_->setTitleText("log fO2 (fO2 in bar)");
+    axisy_->setTitleText(ytitle);
     axisy_->setLabelFormat("%g");
     // Ticks at whole multiples of a round step, wherever the range ends.
     for (QValueAxis* axis : {axisx_, axisy_}) {
@@ -169,6 +172,7 @@ FugacityPlot::FugacityPlot(QWidget* parent) : QWidget(parent) {
 
     setshown(PlotChoices{});
     connect(chart_, &QChart::plotAreaChanged, this, &FugacityPlot::placelabels);
+    connect(chart_, &QChart::plotAreaChanged, this, &FugacityPlot::fitytitle);
     connect(chart_, &QGraphicsWidget::geometryChanged, this, &FugacityPlot::placelegend);
     connect(curve_, &QXYSeries::hovered, this, showvalues);
     connect(table_, &QXYSeries::hovered, this, showvalues);
@@ -310,6 +314,13 @@ void FugacityPlot::markband() {
         marker->setBrush(band_->brush());
         marker->setPen(Qt::NoPen);
     }
+}
+
+// The y axis's title whole, rather than cut short, however short the plot.
+void FugacityPlot::fitytitle() {
+    const bool room = QFontMetrics(axisy_->titleFont()).horizontalAdvance(ytitle) <= chart_->plotArea().height();
+    const QString title = room ? ytitle : ytitleshort;
+    if (axisy_->titleText() != title) axisy_->setTitleText(title);
 }
 
 // The legend along the foot of the chart, wrapped into rows as its width

@@ -84,6 +84,7 @@ private:
     void fitaxes();
     void placelabels();
     void placelegend();
+    void fitytitle();
     void markband();
     void applypalette();
 

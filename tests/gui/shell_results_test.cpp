@@ -738,6 +738,9 @@ private slots:
         QChart* chart = h.part<QChartView>("Plot")->chart();
         const Melt& melt = h.melt(record);
         QCOMPARE(chart->title(), QString::fromStdString(melt.title));
+        QAbstractAxis* yaxis = chart->axes(Qt::Vertical).value(0);
+        QVERIFY2(QFontMetrics(yaxis->titleFont()).horizontalAdvance(yaxis->titleText()) <= chart->plotArea().height(),
+                 qPrintable(yaxis->titleText()));
 
         // The own ratio: a marker of its own on the curve, its value in the legend.
         auto* own = qobject_cast<QScatterSeries*>(h.series("own"));
