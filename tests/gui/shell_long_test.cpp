@@ -133,10 +133,15 @@ private slots:
         QTest::keySequence(pager, QKeySequence::Copy);
         QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8(lines[300] + '\n' + lines[301] + '\n' + lines[302] + '\n'));
 
-        // The last record's block is reached from the selector.
+        // The last record's block is reached from the selector: at the top,
+        // or, where the window is taller than what follows it, in view.
         h.select(9999);
-        QCOMPARE(pager->line(pager->firstvisibleline()), QString(80, '_'));
-        QVERIFY(pager->line(pager->firstvisibleline() + 2).startsWith("melt 10000 "));
+        long block = pager->linecount() - 1;
+        while (block > 0 && pager->line(block) != QString(80, '_')) --block;
+        QVERIFY(pager->line(block + 2).startsWith("melt 10000 "));
+        const long first = pager->firstvisibleline();
+        QVERIFY2(first == block || (first < block && first + pager->visiblelines() >= pager->linecount()),
+                 qPrintable(QString("%1 shown from %2").arg(block).arg(first)));
     }
 
     // Cancel stops the run within a second; the window says so and shows what it showed.
