@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -18,11 +19,14 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 #include "shell/aboutbox.h"
+#include "shell/contrast.h"
 #include "shell/errorbox.h"
 #include "shell/inputfiles.h"
 #include "shell/job.h"
@@ -31,6 +35,7 @@
 #include "shell/reportarea.h"
 #include "shell/resultsview.h"
 #include "shell/runwork.h"
+#include "shell/settings.h"
 
 namespace {
 
@@ -40,6 +45,13 @@ constexpr int reportcolumns = 80;
 constexpr int widestcolumns = 132;  // a report wider than this (long titles) is scrolled rather than given the width
 constexpr int resultsminimum = 520;  // below this the plot and the target box get cramped
 constexpr int resultswanted = 600;   // what the window widens to give the results, where the screen allows
+// What the window grows to when the results first open, where the screen
+// allows: room for the report's 80 columns and a plot tall enough to read.
+const QSize usablesize(1200, 760);
+const QColor maroon(0x80, 0x00, 0x00);
+constexpr double titlecontrast = 4.5;
+// The user guide from the program's folder: installed by the package, then built in the build tree.
+const char* const guidepages[] = {"../share/doc/quorvex/guide/index.html", "../docs/html/index.html"};
 
 QFont pixelfont(const QString& family, int pixels) {
     QFont font(family);
@@ -89,6 +101,8 @@ TForm1::TForm1(const QString& progdir, QWidget* parent) : QWidget(parent), progd
     setObjectName("Form1");
     setWindowTitle("AX 2");
     setGeometry(293, 135, 821, 407);
+    restoreGeometry(windowsettings().value("windowGeometry").toByteArray());
+    keptreport_ = windowsettings().value("reportWidth", 0).toInt();
     setAcceptDrops(true);
 
     // Created first so that it lies under the labels.
@@ -97,9 +111,7 @@ TForm1::TForm1(const QString& progdir, QWidget* parent) : QWidget(parent), progd
     Bevel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
     Label1 = makelabel(this, "Label1", "Quorvex", QRect(232, 8, 104, 33), pixelfont("Times New Roman", 24));
-    QPalette maroon = Label1->palette();
-    maroon.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
-    Label1->setPalette(maroon);
+    colourtitle();
 
     Label2 = makelabel(this, "Label2", "Melt Entropy, volume, fO2. Veskar et al 2018", QRect(128, 35, 336, 14),
                        pixelfont("Trebuchet MS", 12));
@@ -108,6 +120,8 @@ TForm1::TForm1(const QString& progdir, QWidget* parent) : QWidget(parent), progd
     Run->setObjectName("Run");
     Run->setGeometry(8, 8, 75, 25);
     Run->setContextMenuPolicy(Qt::CustomContextMenu);
+    Run->setShortcut(QKeySequence("Ctrl+O"));
+    Run->setToolTip("Run a composition file or spreadsheet, writing its report beside it (Ctrl+O)");
 
     // The recent files hang off the Run button, as the arrow of a split button.
     RecentMenu = new QMenu(this);
@@ -118,6 +132,7 @@ TForm1::TForm1(const QString& progdir, QWidget* parent) : QWidget(parent), progd
     RecentFiles->setGeometry(83, 8, 12, 25);
     RecentFiles->setArrowType(Qt::DownArrow);
     RecentFiles->setToolTip("Run a recent file");
+    RecentFiles->setAccessibleName("Recent files");
     RecentFiles->setPopupMode(QToolButton::InstantPopup);
     RecentFiles->setMenu(RecentMenu);
     RecentFiles->setFocusPolicy(Qt::NoFocus);  // the menu is on the keyboard through Run's context menu key
@@ -125,11 +140,15 @@ TForm1::TForm1(const QString& progdir, QWidget* parent) : QWidget(parent), progd
     Exit = new QPushButton("Close", this);
     Exit->setObjectName("Exit");
     Exit->setGeometry(96, 8, 80, 25);
+    Exit->setShortcut(QKeySequence("Ctrl+Q"));
+    Exit->setToolTip("Close the window (Ctrl+Q)");
 
     ExportCsv = new QPushButton(QString::fromUtf8("Export CSV…"), this);
     ExportCsv->setObjectName("ExportCsv");
     ExportCsv->setGeometry(360, 8, 100, 25);
     ExportCsv->setEnabled(false);  // nothing to export before a run
+    ExportCsv->setShortcut(QKeySequence("Ctrl+E"));
+    ExportCsv->setToolTip("Write the run's records as a CSV spreadsheet (Ctrl+E)");
 
     WarningStatus = new QLabel(this);
     WarningStatus->setObjectName("WarningStatus");
@@ -137,13 +156,16 @@ TForm1::TForm1(const QString& progdir, QWidget* parent) : QWidget(parent), progd
     // Clickable: in the palette's colour for links, readable on its ground whatever the palette.
     WarningStatus->setForegroundRole(QPalette::Link);
     WarningStatus->installEventFilter(this);
+    WarningStatus->setAccessibleName("Input warnings");
 
     Progress = new QProgressBar(this);
     Progress->setObjectName("Progress");
     Progress->setRange(0, 1000);
     Progress->hide();
+    Progress->setAccessibleName("Progress");
     CancelRun = new QPushButton("Cancel", this);
     CancelRun->setObjectName("CancelRun");
+    CancelRun->setToolTip("Stop the run or the export; the window keeps what it showed before");
     CancelRun->hide();
 
     ResultsToggle = new QPushButton("Results", this);
@@ -160,6 +182,7 @@ TForm1::TForm1(const QString& progdir, QWidget* parent) : QWidget(parent), progd
 
     Notice = makelabel(this, "Notice", {}, QRect(), pixelfont(Label2->font().family(), 12));
     Notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Notice->setAccessibleName("Notice");
 
     // The report alone until a run has results to show beside it.
     Splitter1 = new QSplitter(Qt::Horizontal, this);
@@ -173,6 +196,7 @@ TForm1::TForm1(const QString& progdir, QWidget* parent) : QWidget(parent), progd
     // The results can be pushed out of the way to the right edge; the report stays.
     Splitter1->setCollapsible(0, false);
     Splitter1->setCollapsible(1, true);
+    Splitter1->setAccessibleName("Report and results");
     placeband();
     // Lays Memo1 out over the whole splitter even before the window is shown.
     Splitter1->refresh();
@@ -210,6 +234,10 @@ TForm1::TForm1(const QString& progdir, QWidget* parent) : QWidget(parent), progd
     reporterror_ = [this](const QString& message) { return askgoon(this, message); };
     choosesave_ = [this](const SaveRequest& request) { return showsavedialog(request); };
     askstop_ = [this] { return askstopdialog(); };
+    openurl_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, &TForm1::HelpClick);
 
     connect(Run, &QPushButton::clicked, this, &TForm1::RunClick);
     connect(Run, &QWidget::customContextMenuRequested, this,
@@ -223,7 +251,7 @@ TForm1::TForm1(const QString& progdir, QWidget* parent) : QWidget(parent), progd
         Results->setVisible(shown);
         if (!shown) return;
         Splitter1->refresh();  // the splitter counts the results before sharing out its width
-        arrangesplitter();
+        if (!userarranged_) arrangesplitter();
     });
     connect(Splitter1, &QSplitter::splitterMoved, this, [this] {
         userarranged_ = true;
@@ -304,32 +332,85 @@ void TForm1::placeband() {
 void TForm1::revealresults() {
     if (ResultsToggle->isEnabled()) return;
     ResultsToggle->setEnabled(true);
-    widen();
+    grow();
     ResultsToggle->setChecked(true);
 }
 
 int TForm1::reportcolumns() const { return std::clamp(Report->columns(), ::reportcolumns, widestcolumns); }
 
-// Wide enough for the whole report and the results, where the screen has the room.
-void TForm1::widen() {
+// Big enough for the whole report beside a plot that can be read, where the
+// screen has the room, and centred on it; never smaller than the user made it.
+void TForm1::grow() {
     if (isMaximized() || isFullScreen() || !screen()) return;
-    const int wanted = Report->widthfor(reportcolumns()) + Splitter1->handleWidth() + resultswanted;
-    if (width() >= wanted) return;
+    const int widest = Report->widthfor(reportcolumns()) + Splitter1->handleWidth() + resultswanted;
+    const QSize wanted(std::max(usablesize.width(), widest), usablesize.height());
     const QRect available = screen()->availableGeometry();
-    const QRect frame = frameGeometry();
-    const int border = frame.width() - width();
-    const int widened = std::min(wanted, available.width() - border);
-    if (widened <= width()) return;
-    resize(widened, height());
-    const int left = std::max(available.left(), std::min(frame.left(), available.right() + 1 - widened - border));
-    move(left, frame.top());
+    const QSize border = frameGeometry().size() - size();
+    const QSize grown = wanted.boundedTo(available.size() - border).expandedTo(size());
+    if (grown == size()) return;
+    resize(grown);
+    const QSize outer = grown + border;
+    move(available.left() + std::max(0, (available.width() - outer.width()) / 2),
+         available.top() + std::max(0, (available.height() - outer.height()) / 2));
 }
 
-// The report gets its full width when the window allows it, and never less
-// than half; the results take the rest.
+// What the next session starts from: the window's place and size, and the report's share beside the results.
+void TForm1::keeplayout() {
+    QSettings settings = windowsettings();
+    settings.setValue("windowGeometry", saveGeometry());
+    if (Results->isVisible() && userarranged_) settings.setValue("reportWidth", Splitter1->sizes().value(0));
+    Results->keeplayout();
+}
+
+// The title's maroon, lightened on a dark ground until it reads.
+void TForm1::colourtitle() {
+    QPalette title = Label1->palette();
+    title.setColor(QPalette::WindowText, readable(maroon, palette().color(QPalette::Window), titlecontrast));
+    Label1->setPalette(title);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) colourtitle();
+}
+
+QString TForm1::startfolder() const {
+    const QFileInfo program(progdir_);
+    if (program.isDir() && program.isWritable()) return progdir_;
+    const QFileInfo last(lastfolder());
+    if (!lastfolder().isEmpty() && last.isDir()) return last.absoluteFilePath();
+    return QDir::homePath();
+}
+
+QString TForm1::guidepage() const {
+    for (const char* page : guidepages) {
+        const QFileInfo file(QDir(progdir_).filePath(page));
+        if (file.isFile()) return file.canonicalFilePath();
+    }
+    return {};
+}
+
+void TForm1::HelpClick() {
+    const QString page = guidepage();
+    if (!page.isEmpty() && openurl_(QUrl::fromLocalFile(page))) return;
+    const QString expected = QDir::cleanPath(QDir(progdir_).filePath(guidepages[0]));
+    const QString built = QDir::cleanPath(QDir(progdir_).filePath(guidepages[1]));
+    const QString text =
+        page.isEmpty()
+            ? QString("The user guide is not here. An installed package has it in %1; a build tree in %2, "
+                      "made by\n\n    cmake --build build --target docs")
+                  .arg(QDir::toNativeSeparators(expected), QDir::toNativeSeparators(built))
+            : QString("No browser could open the user guide, %1.").arg(QDir::toNativeSeparators(page));
+    QMessageBox::information(this, "User guide", text);
+}
+
+// The report gets its full width, or the width the user left it at in an
+// earlier session, when the window allows it, and never less than half; the
+// results take the rest.
 void TForm1::arrangesplitter() {
     const int total = Splitter1->width() - Splitter1->handleWidth();
-    const int memo = std::min(Report->widthfor(reportcolumns()), std::max(total / 2, total - resultsminimum));
+    const int wanted = keptreport_ > 0 ? keptreport_ : Report->widthfor(reportcolumns());
+    const int memo = std::min(wanted, std::max(total / 2, total - resultsminimum));
     Splitter1->setSizes({memo, total - memo});
 }
 

@@ -3,7 +3,9 @@
 // the window, or one of the recent files), writes its report beside it on a
 // thread of its own and shows the report, with the run's records and warnings
 // beside it; Export CSV writes those records as a spreadsheet; Close ends the
-// program, asking first while a run is under way.
+// program, asking first while a run is under way. F1 opens the user guide.
+// The window's size and place, and how the report and results share it, are
+// kept from one session to the next.
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -18,6 +20,7 @@
 
 class Job;
 class QFileDialog;
+class QUrl;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -52,17 +55,21 @@ public:
     // Asked before a spreadsheet runs whose header gives no column for some of
     // the conditions; nothing when the user cancels.
     using ConditionsAsker = std::function<std::optional<TableOptions>(const QString& file, const MissingConditions&)>;
+    // Opens a page in the desktop's browser; false when none could.
+    using UrlOpener = std::function<bool(const QUrl&)>;
 
-    // `progdir` is where the open dialog starts every time.
+    // `progdir` is where the open dialog starts every time, where the user
+    // may write there; the user guide is looked for beside it.
     explicit TForm1(const QString& progdir, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // All four default to the real dialogs; tests put their own in.
+    // All default to the real dialogs and the desktop's browser; tests put their own in.
     void setfilechooser(FileChooser chooser) { choosefile_ = std::move(chooser); }
     void seterrorreporter(ErrorReporter reporter) { reporterror_ = std::move(reporter); }
     void setsavechooser(SaveChooser chooser) { choosesave_ = std::move(chooser); }
     void setstopasker(StopAsker asker) { askstop_ = std::move(asker); }
     void setconditionsasker(ConditionsAsker asker) { askconditions_ = std::move(asker); }
+    void seturlopener(UrlOpener opener) { openurl_ = std::move(opener); }
 
     QFileDialog* opendialog() const { return OpenDialog1; }
     QFileDialog* savedialog() const { return SaveDialog1; }
@@ -75,6 +82,12 @@ public:
     // Closes the window as Close does, stopping a run without asking first:
     // for a signal that ends the program.
     void closestopping();
+
+    // Where the open dialog starts: the program's folder when the user may
+    // write there, else the folder last used, else the home folder.
+    QString startfolder() const;
+    // The guide's first page: installed beside the program, or built in its build tree; empty for none.
+    QString guidepage() const;
 
     // Runs a composition file as Run does after its dialog.
     void runcomposition(const QString& infilename);
@@ -89,10 +102,13 @@ public slots:
     void ExportClick();
     void SavePlotClick();
     void CancelClick();
+    // The user guide in the browser, or a box saying where it is expected and how to build it.
+    void HelpClick();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -116,7 +132,9 @@ private:
     void showrun(RunOutput& output);
     void fail(const QString& message);
     void revealresults();
-    void widen();
+    void grow();
+    void keeplayout();
+    void colourtitle();
     void arrangesplitter();
     int reportcolumns() const;
 
@@ -126,8 +144,10 @@ private:
     SaveChooser choosesave_;
     StopAsker askstop_;
     ConditionsAsker askconditions_;
+    UrlOpener openurl_;
     std::string reportpath_;  // of the last successful run
     bool userarranged_ = false;  // the user has moved the splitter: leave it be
+    int keptreport_ = 0;  // the report's width at the end of the last session, 0 for none
     bool stopunasked_ = false;   // closing stops a run without asking
 
     std::unique_ptr<Job> job_;

@@ -43,7 +43,7 @@ QString decoded(const std::string& path) { return QFile::decodeName(path.c_str()
 
 void TForm1::RunClick() {
     if (busy()) return;
-    OpenDialog1->setDirectory(progdir_);
+    OpenDialog1->setDirectory(startfolder());
     OpenDialog1->setHistory(recentfolders());
     const QString infilename = choosefile_();
     if (infilename.isEmpty()) return;
@@ -138,6 +138,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         job_->cancel();
         job_->wait();
     }
+    keeplayout();
     QWidget::closeEvent(event);
 }
 

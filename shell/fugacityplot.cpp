@@ -5,6 +5,7 @@
 #include <QChartView>
 #include <QCursor>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
@@ -34,12 +35,18 @@ constexpr int curvepoints = 200;
 constexpr int starsize = 16;
 constexpr int starroom = starsize / 2 + 4;  // pixels kept between the star's centre and the plot's edges
 constexpr int tablemarker = 8;
+constexpr int ownmarker = 12;
+constexpr const char* ytitle = "log fO2 (fO2 in bar)";
+constexpr const char* ytitleshort = "log fO2";  // where the plot is too short for the unit
+constexpr int legendgap = 4;  // between the plot's axis texts and the legend, and around it
 
 // Hues on a light ground; on another they are moved in lightness until readable.
 const QColor curvehue(0x1f, 0x4e, 0x9c);
 const QColor targethue(0xd3, 0x2f, 0x2f);
+const QColor ownhue(0x00, 0x00, 0x00);
 constexpr double linecontrast = 3;  // lines and markers against the ground
 constexpr double textcontrast = 4.5;
+constexpr double bandcontrast = 1.6;  // the band against the ground: seen, yet lighter than any line
 
 void showtip(const QPointF& p, bool state, const QString& heading) {
     if (state)
@@ -82,11 +89,18 @@ FugacityPlot::FugacityPlot(QWidget* parent) : QWidget(parent) {
     chart_->setMargins(QMargins(2, 2, 2, 2));
     chart_->layout()->setContentsMargins(0, 0, 0, 0);
     chart_->setBackgroundRoundness(0);
-    chart_->legend()->setAlignment(Qt::AlignBottom);
+    // Placed by placelegend(), which wraps it into rows; attached, it would cut its names short.
+    chart_->legend()->detachFromChart();
+    chart_->legend()->setAlignment(Qt::AlignTop);
+    chart_->legend()->setBackgroundVisible(false);
     chart_->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     QFont small = chart_->legend()->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     chart_->legend()->setFont(small);
+    QFont title = chart_->titleFont();
+    title.setBold(true);
+    title.setPointSizeF(small.pointSizeF());
+    chart_->setTitleFont(title);
 
     axisx_ = new QValueAxis;
     axisx_->setObjectName("AxisX");
@@ -94,7 +108,7 @@ FugacityPlot::FugacityPlot(QWidget* parent) : QWidget(parent) {
     axisx_->setLabelFormat("%.1f");
     axisy_ = new QValueAxis;
     axisy_->setObjectName("AxisY");
-    axisy_->setTitleText("log fO2 (fO2 in bar)");
+    axisy_->setTitleText(ytitle);
     axisy_->setLabelFormat("%g");
     // Ticks at whole multiples of a round step, wherever the range ends.
     for (QValueAxis* axis : {axisx_, axisy_}) {
@@ -127,6 +141,11 @@ FugacityPlot::FugacityPlot(QWidget* parent) : QWidget(parent) {
     table_->setMarkerShape(QScatterSeries::MarkerShapeCircle);
     table_->setMarkerSize(tablemarker);
 
+    own_ = new QScatterSeries;
+    own_->setObjectName("own");
+    own_->setMarkerShape(QScatterSeries::MarkerShapeRotatedRectangle);
+    own_->setMarkerSize(ownmarker);
+
     for (const BufferLine& b : bufferlines()) {
         auto* line = new QLineSeries(this);
         line->setObjectName(b.key);
@@ -153,9 +172,13 @@ FugacityPlot::FugacityPlot(QWidget* parent) : QWidget(parent) {
 
     setshown(PlotChoices{});
     connect(chart_, &QChart::plotAreaChanged, this, &FugacityPlot::placelabels);
+    connect(chart_, &QChart::plotAreaChanged, this, &FugacityPlot::fitytitle);
+    connect(chart_, &QGraphicsWidget::geometryChanged, this, &FugacityPlot::placelegend);
     connect(curve_, &QXYSeries::hovered, this, showvalues);
     connect(table_, &QXYSeries::hovered, this, showvalues);
     connect(targetmark_, &QXYSeries::hovered, this, showvalues);
+    connect(own_, &QXYSeries::hovered, this,
+            [](const QPointF& p, bool state) { showtip(p, state, "The record at its own Fe3+/FeTot"); });
 
     view_ = new QChartView(chart_);
     view_->setObjectName("Plot");
@@ -209,6 +232,7 @@ void FugacityPlot::applypalette() {
     chart_->setBackgroundPen(Qt::NoPen);
     chart_->setPlotAreaBackgroundVisible(false);
     chart_->legend()->setLabelColor(text);
+    chart_->setTitleBrush(text);
     for (QValueAxis* axis : {axisx_, axisy_}) {
         axis->setLabelsBrush(text);
         axis->setTitleBrush(text);
@@ -217,11 +241,18 @@ void FugacityPlot::applypalette() {
     }
     const QColor curve = readable(curvehue, ground, linecontrast);
     curve_->setPen(QPen(curve, 2));
-    // Light enough that the lines over it keep their contrast.
-    band_->setBrush(mix(ground, curve, 0.3));
+    // Light enough that the lines over it keep their contrast, and on a dark
+    // ground, where a blend differs less, taken further towards the curve.
+    double t = 0.3;
+    while (contrastratio(mix(ground, curve, t), ground) < bandcontrast && t < 0.6) t += 0.05;
+    band_->setBrush(mix(ground, curve, t));
     band_->setPen(Qt::NoPen);
+    markband();
     table_->setColor(curve);
     table_->setBorderColor(ground);
+    // Black on a light ground, white on a dark one: apart from every hue drawn.
+    own_->setColor(readable(ownhue, ground, textcontrast));
+    own_->setBorderColor(ground);
     for (std::size_t i = 0; i < levels_.size(); ++i) {
         const QColor hue = bufferlines()[i].hue;
         levels_[i].series->setPen(QPen(readable(hue, ground, linecontrast), 1.5, Qt::DashLine));
@@ -265,21 +296,67 @@ void FugacityPlot::attachseries() {
         if (l.shown) shown.push_back(l.series);
     if (modelsshown_) shown.insert(shown.end(), models_.begin(), models_.end());
     shown.push_back(table_);
+    shown.push_back(own_);
     shown.push_back(targetmark_);
     for (QXYSeries* series : shown) {
         chart_->addSeries(series);
         series->attachAxis(axisx_);
         series->attachAxis(axisy_);
     }
-    // The named buffers and the empirical models go by the labels on their
-    // lines alone: the legend keeps to a row at the design size.
-    // The band goes by hovering too: its name would not fit in the row.
-    for (QLegendMarker* marker : chart_->legend()->markers(band_)) marker->setVisible(false);
-    std::vector<QXYSeries*> unlisted(models_.begin(), models_.end());
-    for (std::size_t i = 0; i < levels_.size(); ++i)
-        if (bufferlines()[i].named) unlisted.push_back(levels_[i].series);
-    for (QXYSeries* series : unlisted)
-        for (QLegendMarker* marker : chart_->legend()->markers(series)) marker->setVisible(false);
+    markband();
+    placelegend();
+}
+
+// The band's entry in the legend a swatch of its colour: an area's own entry takes no colour from it.
+void FugacityPlot::markband() {
+    for (QLegendMarker* marker : chart_->legend()->markers(band_)) {
+        marker->setShape(QLegend::MarkerShapeRectangle);
+        marker->setBrush(band_->brush());
+        marker->setPen(Qt::NoPen);
+    }
+}
+
+// The y axis's title whole, rather than cut short, however short the plot.
+void FugacityPlot::fitytitle() {
+    const bool room = QFontMetrics(axisy_->titleFont()).horizontalAdvance(ytitle) <= chart_->plotArea().height();
+    const QString title = room ? ytitle : ytitleshort;
+    if (axisy_->titleText() != title) axisy_->setTitleText(title);
+}
+
+// The legend along the foot of the chart, wrapped into rows as its width
+// needs, and the plot raised above it.
+void FugacityPlot::placelegend() {
+    QLegend* legend = chart_->legend();
+    const QSizeF whole = chart_->size();
+    if (whole.width() < 4 * legendgap || whole.height() < 4 * legendgap) return;
+    auto extent = [legend] {
+        QRectF used;
+        for (QGraphicsItem* item : legend->childItems())
+            for (QGraphicsItem* entry : item->childItems())
+                if (entry->isVisible()) used |= legend->mapRectFromItem(entry, entry->boundingRect());
+        return used;
+    };
+    auto layout = [legend](const QRectF& box) {
+        legend->setGeometry(box);
+        legend->layout()->invalidate();
+        legend->layout()->activate();
+    };
+    // A row breaks where the entry just placed would not fit again, so a wider
+    // entry after a narrow one can run over the edge: narrowed until none does.
+    double width = whole.width() - 2 * legendgap;
+    QRectF used;  // in the legend's own coordinates, which start at its top left corner
+    for (int tries = 0; tries < 8; ++tries) {
+        layout(QRectF(legendgap, 0, width, whole.height()));
+        used = extent();
+        const double over = used.right() - (whole.width() - 2 * legendgap);
+        if (over <= 0 || width <= over) break;
+        width -= over;
+    }
+    const double height = std::ceil(used.bottom());
+    layout(QRectF(legendgap, whole.height() - height - legendgap, width, height));
+    QMargins margins = chart_->margins();
+    margins.setBottom(static_cast<int>(height) + 2 * legendgap);
+    if (margins != chart_->margins()) chart_->setMargins(margins);
 }
 
 void FugacityPlot::draw(const quorvex::Melt* melt, std::span<const quorvex::Result> answers, const quorvex::Target& target) {
@@ -290,6 +367,7 @@ void FugacityPlot::draw(const quorvex::Melt* melt, std::span<const quorvex::Resu
 }
 
 void FugacityPlot::drawmelt(const quorvex::Melt* melt) {
+    chart_->setTitle(melt ? QString::fromStdString(melt->title) : QString());
     std::vector<double> ys;
     QStringList skipped;
     auto keep = [&ys](QList<QPointF>& points, double x, double y) {
@@ -314,6 +392,17 @@ void FugacityPlot::drawmelt(const quorvex::Melt* melt) {
     }
     curve_->replace(curve);
     table_->replace(table);
+    QList<QPointF> own;
+    if (melt) {
+        const double ownlogfo2 = quorvex::logfo2curve(*melt, {melt->ownratio}).front();
+        if (std::isfinite(melt->ownratio) && std::isfinite(ownlogfo2)) {
+            own.append({melt->ownratio, ownlogfo2});
+            ys.push_back(ownlogfo2);
+        }
+    }
+    own_->replace(own);
+    own_->setName(own.isEmpty() ? QString("own ratio")
+                                : QString("own ratio %1").arg(QString::fromStdString(fieldreal(melt->ownratio, 0, 4))));
     for (std::size_t i = 0; i < levels_.size(); ++i) {
         LevelLine& l = levels_[i];
         const BufferLine& b = bufferlines()[i];
@@ -344,6 +433,7 @@ void FugacityPlot::drawmelt(const quorvex::Melt* melt) {
     }
     if (!skipped.isEmpty()) note_->setText("Not finite, so not drawn: " + skipped.join(", ") + ".");
     note_->setVisible(!skipped.isEmpty());
+    placelegend();
 }
 
 void FugacityPlot::setband(const std::vector<double>& ratios, const std::vector<double>& p16, const std::vector<double>& p84) {
@@ -382,10 +472,12 @@ void FugacityPlot::fitaxes() {
         lo = std::min(lo, m.y());
         hi = std::max(hi, m.y());
     }
+    for (const QPointF& m : own_->points()) markright = std::max(markright, m.x());
 
-    // The solver searches up to a ratio of 0.999: widen the plot rather than
-    // hide its answer. A little room at both ends keeps the end points whole.
-    const double xspan = marked && markright > curvehigh ? 1.0 : curvehigh;
+    // The solver searches up to a ratio of 0.999, and a melt may have been
+    // analysed above 0.8: widen the plot rather than hide either. A little
+    // room at both ends keeps the end points whole.
+    const double xspan = markright > curvehigh ? 1.0 : curvehigh;
     double xlo = -xspan * 0.025, xhi = xspan * 1.025;
     // Room in proportion to the values too: half a unit is lost in rounding
     // beside a level of 1e300, which an absurd pressure gives, and an axis of
@@ -448,17 +540,17 @@ void FugacityPlot::placelabels() {
         if (!levellines[i].isEmpty()) lines.push_back(levellines[i]);
     }
     std::vector<QRectF> taken;
-    // Where buffers and curves crowd, a label with no room of its own is left
-    // out rather than laid over another; its line names itself on hover.
-    auto putclear = [&taken](const Tag& tag, const QRectF& box) {
-        if (std::any_of(taken.begin(), taken.end(), [&box](const QRectF& t) { return t.intersects(box); })) {
-            tag.back->hide();
-            return;
-        }
-        puttag(tag, box);
-        taken.push_back(box);
+    // A line's label only where it is clear of every line, marker and label:
+    // where they crowd, the legend alone names the line, and so does hovering.
+    auto putfree = [&](const Tag& tag, const std::vector<QRectF>& candidates) {
+        const std::optional<QRectF> box = freeplace(candidates, area, lines, taken);
+        tag.back->setVisible(box.has_value());
+        if (!box) return;
+        puttag(tag, *box);
+        taken.push_back(*box);
     };
     for (const QPointF& p : topixels(table_)) taken.emplace_back(p.x() - tablemarker / 2, p.y() - tablemarker / 2, tablemarker, tablemarker);
+    for (const QPointF& p : topixels(own_)) taken.emplace_back(p.x() - ownmarker / 2, p.y() - ownmarker / 2, ownmarker, ownmarker);
 
     const bool marked = targetmark_->count() > 0 && laidout;
     targettag_.back->setVisible(marked);
@@ -487,21 +579,13 @@ void FugacityPlot::placelabels() {
         if (!inside) continue;
         const double y = line.front().y();
         const QSizeF s = boxsize(tag);
-        std::vector<QPolygonF> others;
-        for (const QPolygonF& l : lines)
-            if (l != line) others.push_back(l);
-        // Beside the line first; on it, breaking it, where other lines run too close on both sides.
-        // Then, where many buffers crowd, in finer steps between the labels already placed.
+        // Just above the line first, then just below; nearest the right end, then in finer steps.
         std::vector<QRectF> candidates;
         for (double step : {s.width() + 8, 12.0})
-            for (double top : {y - s.height(), y + 1, y - s.height() / 2})
+            for (double top : {y - s.height() - 2, y + 2})
                 for (double x = area.right() - 4 - s.width(); x >= area.left() + 4; x -= step)
                     candidates.emplace_back(QPointF(x, top), s);
-        if (candidates.empty()) {
-            tag.back->hide();
-            continue;
-        }
-        putclear(tag, placelabel(candidates, area, others, taken));
+        putfree(tag, candidates);
     }
 
     // An empirical model's name beside its curve, as near its right end as is free.
@@ -511,9 +595,6 @@ void FugacityPlot::placelabels() {
         tag.back->setVisible(laidout && !curve.isEmpty());
         if (!tag.back->isVisible()) continue;
         const QSizeF s = boxsize(tag);
-        std::vector<QPolygonF> others;
-        for (const QPolygonF& l : lines)
-            if (l != curve) others.push_back(l);
         std::vector<QRectF> candidates;
         for (qsizetype k = curve.size() - 1; k >= 0; k -= 8) {
             const QPointF at = curve[k];
@@ -522,6 +603,6 @@ void FugacityPlot::placelabels() {
                                                  QRectF(QPointF(at.x() + 3, at.y() - 3 - s.height()), s),
                                                  QRectF(QPointF(at.x() - 3 - s.width(), at.y() + 3), s)});
         }
-        putclear(tag, placelabel(candidates, area, others, taken));
+        putfree(tag, candidates);
     }
 }

@@ -1,10 +1,13 @@
 #pragma once
-// The plot page of the results: a record's log fO2 against Fe3+/FeTot, its
+// The plot page of the results: a record's log fO2 against Fe3+/FeTot under
+// its title, its own ratio marked, its
 // table points and the buffer levels chosen, the empirical models' curves when
 // chosen, the point a solved target found, the curve's p16–p84 band when the
 // record's draws are in, and a note naming what was not
 // finite and so not drawn. Its colours come from the palette, so that a dark
-// one keeps it readable.
+// one keeps it readable. The legend names everything drawn, in as many rows
+// as the width needs; a line's label stands by it only where it is clear of
+// every line and label.
 #include <QWidget>
 #include <span>
 #include <vector>
@@ -80,6 +83,9 @@ private:
     void marktarget(std::span<const quorvex::Result> answers, const quorvex::Target& target);
     void fitaxes();
     void placelabels();
+    void placelegend();
+    void fitytitle();
+    void markband();
     void applypalette();
 
     double ymin_ = 0, ymax_ = 0;  // finite extent of what the record draws
@@ -92,6 +98,7 @@ private:
     QLineSeries* curve_;
     QAreaSeries* band_;
     QScatterSeries* table_;
+    QScatterSeries* own_;  // the record at its own ratio
     std::vector<LevelLine> levels_;    // one for each of bufferlines()
     std::vector<QLineSeries*> models_;  // one for each of the empirical models
     std::vector<Tag> modeltags_;

@@ -33,6 +33,7 @@ QTableWidgetItem* numbercell(const QString& text, const QString& tip = {}) {
 
 ModelsTable::ModelsTable(QWidget* parent) : QTableWidget(parent) {
     setObjectName("ModelsTable");
+    setAccessibleName("The record by the empirical models");
     const std::span<const quorvex::EmpiricalModel> models = quorvex::empiricalmodels();
     setRowCount(static_cast<int>(models.size()) + 1);
     setColumnCount(columns);

@@ -18,21 +18,30 @@ bool crosses(const QRectF& box, const QPolygonF& line) {
     return false;
 }
 
+namespace {
+
+bool clearof(const QRectF& box, const std::vector<QRectF>& taken) {
+    return std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(box); });
+}
+
+}  // namespace
+
+std::optional<QRectF> freeplace(const std::vector<QRectF>& candidates, const QRectF& area,
+                                const std::vector<QPolygonF>& lines, const std::vector<QRectF>& taken) {
+    for (const QRectF& box : candidates)
+        if (area.contains(box) && clearof(box, taken) &&
+            std::none_of(lines.begin(), lines.end(), [&](const QPolygonF& l) { return crosses(box, l); }))
+            return box;
+    return std::nullopt;
+}
+
 QRectF placelabel(const std::vector<QRectF>& candidates, const QRectF& area, const std::vector<QPolygonF>& lines,
                   const std::vector<QRectF>& taken) {
-    auto inside = [&](const QRectF& box) { return area.contains(box); };
-    auto clear = [&](const QRectF& box) {
-        return std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(box); });
-    };
-    auto free = [&](const QRectF& box) {
-        return clear(box) && std::none_of(lines.begin(), lines.end(), [&](const QPolygonF& l) { return crosses(box, l); });
-    };
-    for (const QRectF& box : candidates)
-        if (inside(box) && free(box)) return box;
+    if (const std::optional<QRectF> free = freeplace(candidates, area, lines, taken)) return *free;
     // A line under a label is hidden by its ground; another label would not be.
     for (const QRectF& box : candidates)
-        if (inside(box) && clear(box)) return box;
+        if (area.contains(box) && clearof(box, taken)) return box;
     for (const QRectF& box : candidates)
-        if (inside(box)) return box;
+        if (area.contains(box)) return box;
     return candidates.empty() ? QRectF() : candidates.front();
 }

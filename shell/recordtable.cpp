@@ -1,5 +1,6 @@
 #include "shell/recordtable.h"
 
+#include <QLocale>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -11,6 +12,14 @@
 namespace {
 
 QString real(double v, int decimals) { return QString::fromStdString(fieldreal(v, 0, decimals)); }
+
+// A pressure with the decimals it was given, at least one and at most nine: 1 bar is 0.001 kbar.
+QString pressuretext(double kbar) {
+    const QString shortest = QString::number(kbar, 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = shortest.indexOf('.');
+    const int decimals = point < 0 ? 0 : static_cast<int>(shortest.size() - point - 1);
+    return real(kbar, std::clamp(decimals, 1, 9));
+}
 
 double value(const RecordSummary& r, int column) {
     switch (column) {
@@ -90,7 +99,7 @@ QString RecordTable::cell(int record, int column) const {
         case logfo2spread: return spreads_.contains(record) ? real(spreadof(record), 3) : QString();
         case number: return QString::number(record + 1);
         case title: return QString::fromStdString(r.melt.title);
-        case pressure: return real(r.melt.P, 1);
+        case pressure: return pressuretext(r.melt.P);
         case temperature: return QString::fromStdString(fieldrounded(r.melt.T - celsiustokelvin, 0));
         case ratio: return real(r.melt.ownratio, 4);
         case ovalue: return real(r.ovalue, 2);

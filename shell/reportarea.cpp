@@ -1,9 +1,13 @@
 #include "shell/reportarea.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QTextBlock>
+#include <QVBoxLayout>
 
 #include "shell/reportpager.h"
 
@@ -23,6 +27,7 @@ ReportArea::ReportArea(QWidget* parent) : QWidget(parent) {
     setObjectName("ReportArea");
     memo_ = new QPlainTextEdit;
     memo_->setObjectName("Memo1");
+    memo_->setAccessibleName("Report");
     memo_->setFont(reportfont());
     // Report columns line up only without wrapping; a line wider than the
     // view is reached with the horizontal bar.
@@ -35,11 +40,37 @@ ReportArea::ReportArea(QWidget* parent) : QWidget(parent) {
     pager_ = new ReportPager;
     pager_->setFont(reportfont());
 
-    stack_ = new QStackedLayout(this);
-    stack_->setContentsMargins(0, 0, 0, 0);
+    edited_ = new QWidget;
+    edited_->setObjectName("EditedNote");
+    auto* note = new QLabel(QString::fromUtf8("Edited — the report file is unchanged"));
+    note->setObjectName("EditedText");
+    revert_ = new QPushButton("Revert");
+    revert_->setObjectName("Revert");
+    revert_->setToolTip("Show the report as the run wrote it");
+    auto* noterow = new QHBoxLayout(edited_);
+    noterow->setContentsMargins(4, 1, 2, 1);
+    noterow->addWidget(note, 1);
+    noterow->addWidget(revert_);
+    edited_->hide();
+    connect(revert_, &QPushButton::clicked, this, &ReportArea::revert);
+    // Undoing back to the report as written clears the flag, and the note with it.
+    connect(memo_->document(), &QTextDocument::modificationChanged, edited_, &QWidget::setVisible);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(edited_);
+    stack_ = new QStackedLayout;
     stack_->addWidget(memo_);
     stack_->addWidget(pager_);
+    layout->addLayout(stack_, 1);
     setFocusProxy(memo_);
+}
+
+void ReportArea::revert() {
+    const int top = memo_->verticalScrollBar()->value();
+    memo_->setPlainText(shown_);
+    memo_->verticalScrollBar()->setValue(top);
 }
 
 bool ReportArea::paged() const { return stack_->currentWidget() == pager_; }
@@ -48,11 +79,13 @@ void ReportArea::showreport(ReportIndex index) {
     recordlines_ = std::move(index.recordlines);
     widest_ = index.widest;
     if (index.text) {
-        memo_->setPlainText(*index.text);
+        shown_ = *index.text;
+        memo_->setPlainText(shown_);
         pager_->setreport({});
         stack_->setCurrentWidget(memo_);
         setFocusProxy(memo_);
     } else {
+        shown_.clear();
         memo_->clear();
         pager_->setreport(std::move(index));
         stack_->setCurrentWidget(pager_);

@@ -31,6 +31,7 @@ QString expandtabs(const QString& text) {
 
 ReportPager::ReportPager(QWidget* parent) : QAbstractScrollArea(parent) {
     setObjectName("ReportPager");
+    setAccessibleName("Report");
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

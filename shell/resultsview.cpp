@@ -1,5 +1,6 @@
 #include "shell/resultsview.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFutureWatcher>
@@ -22,6 +23,7 @@
 #include "shell/modelstable.h"
 #include "shell/plotlines.h"
 #include "shell/recordbox.h"
+#include "shell/settings.h"
 #include "shell/targetpanel.h"
 #include "shell/tsv.h"
 #include "shell/uncertaintydialog.h"
@@ -50,7 +52,8 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
 
     savebutton_ = new QPushButton(QString::fromUtf8("Save plot…"));
     savebutton_->setObjectName("SavePlot");
-    savebutton_->setToolTip("Save the plot as PNG, SVG or PDF");
+    savebutton_->setToolTip("Save the plot as PNG, SVG or PDF (Ctrl+S)");
+    savebutton_->setShortcut(QKeySequence("Ctrl+S"));
     copybutton_ = new QPushButton("Copy");
     copybutton_->setObjectName("Copy");
     copybutton_->setToolTip("Copy a table as tab-separated text, which a spreadsheet pastes as columns");
@@ -90,21 +93,31 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
     // Rows of one height, none measured: a run may have a million of them.
     tableview_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tableview_->verticalHeader()->setDefaultSectionSize(tableview_->fontMetrics().height() + 4);
-    const QFontMetrics metrics = tableview_->fontMetrics();
-    for (int c = 0; c < RecordTable::columns; ++c) {
-        const QString widest = c == RecordTable::title ? QString(16, 'M') : QString("-000.000");
-        tableview_->setColumnWidth(c, std::max(metrics.horizontalAdvance(RecordTable::header(c)), metrics.horizontalAdvance(widest)) + 14);
-    }
+    tableview_->setAccessibleName("Results table");
+    // Ctrl+C in the table copies it, as Copy's first entry does.
+    auto* copyaction = new QAction("Copy the results table", tableview_);
+    copyaction->setShortcut(QKeySequence::Copy);
+    copyaction->setShortcutContext(Qt::WidgetShortcut);
+    connect(copyaction, &QAction::triggered, this, &ResultsView::copytable);
+    tableview_->addAction(copyaction);
     tableview_->horizontalHeader()->setSortIndicator(RecordTable::number, Qt::AscendingOrder);
     tableview_->setSortingEnabled(true);
+    for (const QString& width : windowsettings().value("tableColumns").toString().split(',', Qt::SkipEmptyParts))
+        columnwidths_ << width.toInt();
+    sizecolumns();
+    connect(tableview_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (columnwidths_.size() == RecordTable::columns && size > 0) columnwidths_[column] = size;
+    });
 
     warninglist_ = new QListWidget;
     warninglist_->setObjectName("WarningList");
     warninglist_->setWordWrap(true);
     warninglist_->setAlternatingRowColors(true);
+    warninglist_->setAccessibleName("Input warnings");
 
     tabs_ = new QTabWidget;
     tabs_->setObjectName("ResultsTabs");
+    tabs_->setAccessibleName("Results");
     tabs_->setDocumentMode(true);
     tabs_->insertTab(plottab, plot_, "Plot");
     tabs_->insertTab(tabletab, tableview_, "Table");
@@ -205,6 +218,7 @@ void ResultsView::setrun(RunRecords records, std::vector<InputWarning> warnings,
     {
         const QSignalBlocker block(tableview_->selectionModel());
         table_->reload();
+        sizecolumns();
         // Sorted as the user left it.
         const QHeaderView* header = tableview_->horizontalHeader();
         table_->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
@@ -222,6 +236,28 @@ void ResultsView::setrun(RunRecords records, std::vector<InputWarning> warnings,
     savebutton_->setEnabled(!records_.empty());
     copybutton_->setEnabled(!records_.empty());
     selectrecord(records_.empty() ? -1 : 0);
+}
+
+// Columns as the user left them; at first wide enough for their values and
+// their whole title beside the sort arrow, a record's title for 16 letters.
+void ResultsView::sizecolumns() {
+    const QFontMetrics metrics = tableview_->fontMetrics();
+    const QHeaderView* header = tableview_->horizontalHeader();
+    const bool kept = columnwidths_.size() == RecordTable::columns;
+    if (!kept) columnwidths_.clear();
+    for (int c = 0; c < RecordTable::columns; ++c) {
+        const QString widest = c == RecordTable::title ? QString(16, 'M') : QString("-000.000");
+        const int fitted = std::max(header->sectionSizeHint(c), metrics.horizontalAdvance(widest) + 14);
+        tableview_->setColumnWidth(c, kept ? columnwidths_[c] : fitted);
+    }
+    if (!kept)
+        for (int c = 0; c < RecordTable::columns; ++c) columnwidths_ << tableview_->columnWidth(c);
+}
+
+void ResultsView::keeplayout() const {
+    QStringList widths;
+    for (int width : columnwidths_) widths << QString::number(width);
+    windowsettings().setValue("tableColumns", widths.join(','));
 }
 
 void ResultsView::showwarnings() {

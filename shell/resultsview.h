@@ -59,6 +59,9 @@ public:
     void copytable();
     void copyrecordtable();
 
+    // Keeps the results table's column widths for the next session.
+    void keeplayout() const;
+
     // One line per warning, as the list shows it.
     static QString warningtext(const InputWarning& w);
 
@@ -79,6 +82,7 @@ private:
     void drawspread();
     // A record whose nominal log fO2 lies outside its own draws is added to the warnings, once.
     void warnspread(int record);
+    void sizecolumns();
 
     RunRecords records_;
     std::vector<InputWarning> warnings_;
@@ -90,6 +94,7 @@ private:
     quorvex::TargetSolution solution_;
     quorvex::MonteCarlo montecarlo_;
     std::optional<RecordSpread> spread_;
+    QList<int> columnwidths_;  // as the user left them; a new run's table keeps them
     int spreadgeneration_ = 0;  // only the latest draws are shown
 
     RecordBox* recordbox_;

@@ -48,6 +48,7 @@ TargetPanel::TargetPanel(QWidget* parent) : QWidget(parent) {
     kindbox_->setCurrentIndex(1);
     valuebox_ = new QDoubleSpinBox;
     valuebox_->setObjectName("TargetValue");
+    valuebox_->setAccessibleName("Target value, log units");
     valuebox_->setRange(-40, 40);
     valuebox_->setSingleStep(0.1);
     valuebox_->setDecimals(3);

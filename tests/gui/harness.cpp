@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "shell/fugacityplot.h"
+#include "shell/settings.h"
 #include "shell/targetpanel.h"
 
 const QByteArray goodcomposition =
@@ -40,6 +41,9 @@ QByteArray manymelts(long count) {
 void isolatesettings() {
     static QTemporaryDir folder;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    // Every window starts at the design size, whatever an earlier case left.
+    QSettings settings = windowsettings();
+    for (const char* key : {"windowGeometry", "reportWidth", "tableColumns"}) settings.remove(key);
 }
 
 bool writefile(const QString& path, const QByteArray& content) {
@@ -86,25 +90,6 @@ QMap<QString, QRectF> plottags(QChart* chart) {
         if (!name.isEmpty() && rect && rect->isVisible()) found[name] = rect->mapRectToParent(rect->rect());
     }
     return found;
-}
-
-QPalette darkpalette() {
-    QPalette dark;
-    const QColor window(0x2b, 0x2b, 0x2b), base(0x1e, 0x1e, 0x1e), text(0xe8, 0xe8, 0xe8);
-    for (auto group : {QPalette::Active, QPalette::Inactive}) {
-        dark.setColor(group, QPalette::Window, window);
-        dark.setColor(group, QPalette::WindowText, text);
-        dark.setColor(group, QPalette::Base, base);
-        dark.setColor(group, QPalette::AlternateBase, QColor(0x26, 0x26, 0x26));
-        dark.setColor(group, QPalette::Text, text);
-        dark.setColor(group, QPalette::Button, window);
-        dark.setColor(group, QPalette::ButtonText, text);
-        dark.setColor(group, QPalette::PlaceholderText, QColor(0xa0, 0xa0, 0xa0));
-        dark.setColor(group, QPalette::Link, QColor(0x8a, 0xb4, 0xf8));
-        dark.setColor(group, QPalette::Highlight, QColor(0x3d, 0x6d, 0xb5));
-        dark.setColor(group, QPalette::HighlightedText, Qt::white);
-    }
-    return dark;
 }
 
 QXYSeries* Harness::series(const char* name) const {

@@ -20,6 +20,7 @@
 #include "model/targetsolver.h"
 #include "shell/form1.h"
 #include "shell/resultsview.h"
+#include "darkpalette.h"
 
 // Two records in the composition layout, ending in "*".
 extern const QByteArray goodcomposition;
@@ -35,14 +36,12 @@ extern const QByteArray nonfinitecomposition;
 QByteArray manymelts(long count);
 
 // Settings (recent files, the last folder) kept in a folder of the test's
-// own, never the user's. Called by every Harness; call it before a window is made without one.
+// own, never the user's, and the window's kept size and layout forgotten.
+// Called by every Harness; call it before a window is made without one.
 void isolatesettings();
 
 // The plot's labels by name (FugacityPlot::tagname), where they stand in the chart; shown ones only.
 QMap<QString, QRectF> plottags(QChart* chart);
-
-// A dark palette, as a dark desktop theme gives one.
-QPalette darkpalette();
 
 // Writes `content` to `path`, creating the folders on the way; false when
 // that fails.

@@ -22,6 +22,7 @@
 #include "model/evaluate.h"
 #include "model/residuals.h"
 #include "model/targetsolver.h"
+#include "run/fieldformat.h"
 #include "run/targettext.h"
 #include "shell/contrast.h"
 #include "shell/fugacityplot.h"
@@ -73,6 +74,14 @@ QString labelof(const QString& key) {
     return b ? qtext(b->display) : key.toUpper();
 }
 
+// The names the legend shows.
+QStringList legendof(const Harness& h) {
+    QStringList names;
+    for (QLegendMarker* m : chartof(h)->legend()->markers())
+        if (m->isVisible()) names << m->label();
+    return names;
+}
+
 QValueAxis* yaxis(const Harness& h) { return qobject_cast<QValueAxis*>(chartof(h)->axes(Qt::Vertical).value(0)); }
 
 PlotChoices everything() {
@@ -107,27 +116,31 @@ private slots:
     }
 
     // A buffer's line comes and goes with its entry in the menu, at the
-    // buffer's level at the record's P and T, labelled with its name; the
-    // choice holds in the next window, and the one after.
+    // buffer's level at the record's P and T, named in the legend and,
+    // where its line is clear of the others, labelled by it; the choice
+    // holds in the next window, and the one after.
     void bufferLineToggles_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("record");
-        QTest::newRow("IW, basalt") << "iw" << 0;
-        QTest::newRow("MH, andesite") << "mh" << 1;
-        QTest::newRow("QFM of Frost, basalt") << "frostqfm" << 0;
-        QTest::newRow("QFM of O'Neill, andesite") << "oneillqfm" << 1;
-        QTest::newRow("the model's own CCO, basalt") << "cco" << 0;
+        QTest::addColumn<bool>("crowded");  // within a label's height of the model's own QFM: the legend alone names it
+        QTest::newRow("IW, basalt") << "iw" << 0 << false;
+        QTest::newRow("MH, andesite") << "mh" << 1 << false;
+        QTest::newRow("QFM of Frost, basalt") << "frostqfm" << 0 << true;
+        QTest::newRow("QFM of O'Neill, andesite") << "oneillqfm" << 1 << false;
+        QTest::newRow("the model's own CCO, basalt") << "cco" << 0 << false;
     }
     void bufferLineToggles() {
         QFETCH(QString, key);
         QFETCH(int, record);
+        QFETCH(bool, crowded);
         const bool bydefault = !findbuffer(key.toStdString());  // the model's own three are shown from the start
         auto check = [&](const Harness& h, bool on) {
             const QList<QPointF> line = drawn(h, key);
             QCOMPARE(!line.isEmpty(), on);
             QCOMPARE(choice(h, key)->isChecked(), on);
-            QCOMPARE(plottags(chartof(h)).contains(labelof(key)), on);
-            if (!on) return;
+            QCOMPARE(plottags(chartof(h)).contains(labelof(key)), on && !crowded);
+            QCOMPARE(legendof(h).contains(labelof(key)), on);
+            if (!on || crowded) return;
             const double level = levelof(key, h.melt(record));
             QCOMPARE(line.size(), 2);
             for (const QPointF& p : line) QCOMPARE(p.y(), level);
@@ -162,20 +175,14 @@ private slots:
     }
 
     // The empirical models' curves, off until chosen: each model's log fO2 at
-    // the curve's ratios, named by a label on the plot, the legend as it was.
+    // the curve's ratios, named by a label on the plot and in the legend.
     void empiricalCurves() {
-        auto legend = [](const Harness& h) {
-            QStringList names;
-            for (QLegendMarker* m : chartof(h)->legend()->markers())
-                if (m->isVisible()) names << m->label();
-            return names;
-        };
         Harness h(dir.path());
         QVERIFY(h.exposed);
         h.run(path("good.txt"));
         h.select(1);
-        const QStringList before = legend(h);
-        QCOMPARE(before, QStringList({"log fO2", "QFM", "NNO", "CCO", "table", "target"}));
+        const QString own = "own ratio " + QString::fromStdString(fieldreal(h.melt(1).ownratio, 0, 4));
+        QCOMPARE(legendof(h), QStringList({"log fO2", "QFM", "NNO", "CCO", "table", own, "target"}));
         for (const EmpiricalModel& m : empiricalmodels()) QVERIFY(drawn(h, qtext(m.name)).isEmpty());
 
         choice(h, "curves")->trigger();
@@ -190,7 +197,7 @@ private slots:
             }
             QVERIFY2(plottags(chartof(h)).contains(qtext(m.name)), m.name.data());
         }
-        QTRY_COMPARE(legend(h), before);  // markers come up with the next layout
+        QTRY_COMPARE(legendof(h), QStringList({"log fO2", "QFM", "NNO", "CCO", "KC1991", "B2018", "ON2018", "table", own, "target"}));
 
         Harness again(dir.path());
         again.run(path("good.txt"));

@@ -1,6 +1,7 @@
 // The results beside the report after a run: the plot against the report's own
 // table, the target box against the solver, the input warnings, the CSV
 // export against the batch command's, and what a failed run leaves alone.
+#include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -9,6 +10,8 @@
 #include <QPainter>
 #include <QGraphicsRectItem>
 #include <QLegend>
+#include <QLegendMarker>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QLabel>
@@ -33,6 +36,7 @@
 #include "shell/form1.h"
 #include "shell/contrast.h"
 #include "shell/fugacityplot.h"
+#include "shell/plotlines.h"
 #include "shell/resultsview.h"
 #include "harness.h"
 
@@ -96,12 +100,15 @@ private slots:
         QVERIFY(writefile(path("longlast.txt"), manymelts(400).replace("melt 400\n", "melt 400 from the third lava flow of the northern rift, glass inclusion in plagioclase\n")));
     }
 
-    // Revealed beside the report by the first run, at the design size.
+    // Revealed beside the report by the first run, the window grown as far
+    // as the screen allows: the test screen, 800 × 800, lets it grow to the
+    // usable height but no wider than it is.
     void resultsBesideTheReport() {
         Harness h(dir.path());
         QVERIFY(h.exposed);
         h.run(path("good.txt"));
         QVERIFY(h.messages.isEmpty());
+        QCOMPARE(h.form.size(), QSize(821, 760));
 
         auto* results = h.part<QWidget>("Results");
         auto* memo = h.part<QWidget>("Memo1");
@@ -110,7 +117,7 @@ private slots:
         const QRect memoat(memo->mapTo(&h.form, QPoint()), memo->size());
         const QRect resultsat(results->mapTo(&h.form, QPoint()), results->size());
         QCOMPARE(memoat.topLeft(), QPoint(0, 49));
-        QCOMPARE(memoat.height(), 358);
+        QCOMPARE(memoat.height(), 760 - 49);
         QVERIFY(memoat.right() < resultsat.left());
         QCOMPARE(resultsat.right(), 820);
         QVERIFY2(memoat.width() >= 300 && resultsat.width() >= 300,
@@ -551,7 +558,8 @@ private slots:
         Harness h(dir.path());
         QVERIFY(h.exposed);
         h.run(path("longlast.txt"));
-        QCOMPARE(h.form.size(), QSize(821, 407));
+        h.form.resize(821, 407);
+        QTRY_COMPARE(h.form.size(), QSize(821, 407));
         QPlainTextEdit* memo = h.memo();
         QTextBlock widest = memo->document()->firstBlock();
         for (QTextBlock b = widest; b.isValid(); b = b.next())
@@ -686,7 +694,111 @@ private slots:
         }
     }
 
-    // A dark palette keeps every text and line readable; only the title keeps its maroon.
+    // The plot explains itself: the record's title over it, its own ratio
+    // marked and named in the legend, the legend naming everything drawn in
+    // as many rows as it needs inside the chart, and the lines' labels, as
+    // laid out, clear of each other and of every line drawn.
+    void plotExplainsItself_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("record");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("everything");  // every buffer and the empirical models' curves
+        QTest::addColumn<bool>("draws");
+        QTest::newRow("basalt, design size") << "good.txt" << 0 << QSize(821, 407) << false << false;
+        QTest::newRow("basalt, design size, everything, draws") << "good.txt" << 0 << QSize(821, 407) << true << true;
+        QTest::newRow("andesite, grown, everything") << "good.txt" << 1 << QSize(1300, 760) << true << false;
+        QTest::newRow("andesite, grown, draws") << "good.txt" << 1 << QSize(1300, 760) << false << true;
+        QTest::newRow("pantellerite, everything") << "pantellerite.txt" << 0 << QSize(1000, 600) << true << false;
+        QTest::newRow("zero pressure, everything") << "nonfinite.txt" << 0 << QSize(821, 407) << true << false;
+    }
+    void plotExplainsItself() {
+        QFETCH(QString, file);
+        QFETCH(int, record);
+        QFETCH(QSize, size);
+        QFETCH(bool, everything);
+        QFETCH(bool, draws);
+        isolatesettings();
+        saveplotchoices(PlotChoices{});
+        Harness h(dir.path());
+        QVERIFY(h.exposed);
+        h.run(path(file));
+        if (everything)
+            for (QAction* choice : h.form.results()->buffermenu()->actions())
+                if (choice->isCheckable() && !choice->isChecked()) choice->trigger();
+        h.select(record);
+        if (draws) {
+            MonteCarlo mc;
+            mc.draws = 40;
+            h.form.results()->setmontecarlo(mc);
+            QVERIFY(QTest::qWaitFor([&h] { return h.form.results()->spread() != nullptr; }, 60000));
+        }
+        h.form.resize(size);
+        QTRY_COMPARE(h.form.size(), size);
+        QCoreApplication::processEvents();
+        QChart* chart = h.part<QChartView>("Plot")->chart();
+        const Melt& melt = h.melt(record);
+        QCOMPARE(chart->title(), QString::fromStdString(melt.title));
+        QAbstractAxis* yaxis = chart->axes(Qt::Vertical).value(0);
+        QVERIFY2(QFontMetrics(yaxis->titleFont()).horizontalAdvance(yaxis->titleText()) <= chart->plotArea().height(),
+                 qPrintable(yaxis->titleText()));
+
+        // The own ratio: a marker of its own on the curve, its value in the legend.
+        auto* own = qobject_cast<QScatterSeries*>(h.series("own"));
+        QVERIFY(own);
+        const double ownlogfo2 = logfo2curve(melt, {melt.ownratio}).front();
+        QCOMPARE(points(own), QList<QPointF>({{melt.ownratio, ownlogfo2}}));
+        QVERIFY(own->markerShape() != qobject_cast<QScatterSeries*>(h.series("table"))->markerShape());
+        QVERIFY(own->markerShape() != qobject_cast<QScatterSeries*>(h.series("target"))->markerShape());
+
+        QStringList listed;
+        for (QLegendMarker* m : chart->legend()->markers())
+            if (m->isVisible()) listed << m->label();
+        QVERIFY(listed.contains("own ratio " + fixed(melt.ownratio, 4)));
+        QCOMPARE(listed.contains(QString::fromUtf8("p16–p84")), draws);
+        for (const char* model : {"KC1991", "B2018", "ON2018"}) QCOMPARE(listed.contains(model), everything);
+        for (const BufferLine& b : bufferlines())
+            if (everything || !b.named) QVERIFY2(listed.contains(b.name) || listed.contains("no " + b.name), qPrintable(b.name));
+
+        // Every entry of the legend inside the chart, below the plot.
+        QRectF legend;
+        for (QGraphicsItem* item : chart->legend()->childItems())
+            for (QGraphicsItem* entry : item->childItems())
+                if (entry->isVisible()) legend |= entry->sceneBoundingRect();
+        const QRectF whole = chart->sceneBoundingRect();
+        auto text = [](const QRectF& r) { return QString("%1,%2 %3 x %4").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height()); };
+        QVERIFY2(whole.contains(legend), qPrintable("legend " + text(legend) + " in the chart " + text(whole)));
+        QVERIFY(legend.top() >= chart->mapToScene(chart->plotArea().bottomLeft()).y());
+
+        // The lines as drawn, in the scene, and the labels as laid out.
+        QList<QPolygonF> lines;
+        for (QAbstractSeries* s : chart->series())
+            if (auto* line = qobject_cast<QLineSeries*>(s); line && line->objectName() != "band" && line->count() > 0) {
+                QPolygonF drawn;
+                for (const QPointF& p : line->points()) drawn << chart->mapToScene(chart->mapToPosition(p, line));
+                lines << drawn;
+            }
+        QMap<QString, QRectF> labels;
+        for (QGraphicsItem* item : chart->childItems()) {
+            const QString name = item->data(FugacityPlot::tagname).toString();
+            if (!name.isEmpty() && name != "target" && item->isVisible()) labels[name] = item->sceneBoundingRect();
+        }
+        for (auto a = labels.begin(); a != labels.end(); ++a) {
+            for (auto b = std::next(a); b != labels.end(); ++b)
+                QVERIFY2(!a.value().intersects(b.value()), qPrintable(a.key() + " meets " + b.key()));
+            // Each line walked in steps of half a pixel.
+            for (const QPolygonF& line : lines)
+                for (qsizetype i = 1; i < line.size(); ++i) {
+                    const QPointF from = line[i - 1], to = line[i];
+                    const int steps = std::max(1, static_cast<int>(QLineF(from, to).length() * 2));
+                    for (int k = 0; k <= steps; ++k) {
+                        const QPointF at = from + (to - from) * (static_cast<double>(k) / steps);
+                        QVERIFY2(!a.value().contains(at), qPrintable(QString("%1 on a line at %2,%3").arg(a.key()).arg(at.x()).arg(at.y())));
+                    }
+                }
+        }
+    }
+
+    // A dark palette keeps every text and line readable, the title's maroon lightened to read.
     void darkPalette_data() {
         QTest::addColumn<bool>("atstart");  // dark before the window is made, or changed to while it is up
         QTest::newRow("dark from the start") << true;
@@ -715,6 +827,11 @@ private slots:
             for (const char* name : {"curve", "qfm", "nno", "cco"})
                 QVERIFY2(contrastof(chart, qobject_cast<QLineSeries*>(h.series(name))->pen().color()) >= 3, name);
             QVERIFY(contrastof(chart, qobject_cast<QScatterSeries*>(h.series("target"))->color()) >= 3);
+            QVERIFY(contrastof(chart, qobject_cast<QScatterSeries*>(h.series("own"))->color()) >= 3);
+            // The band seen on the ground, the curve seen on the band.
+            const QColor band = h.form.findChild<QAreaSeries*>("band")->brush().color();
+            QVERIFY2(contrastof(chart, band) >= 1.6, qPrintable(band.name()));
+            QVERIFY(contrastratio(qobject_cast<QLineSeries*>(h.series("curve"))->pen().color(), band) >= 1.5);
             for (QGraphicsItem* item : chart->childItems())
                 if (!item->data(FugacityPlot::tagname).toString().isEmpty())
                     for (QGraphicsItem* text : item->childItems())
@@ -724,9 +841,10 @@ private slots:
                 const QPalette p = w->palette();
                 return contrastratio(p.color(w->foregroundRole()), p.color(w->backgroundRole()));
             };
-            for (const char* name : {"Label2", "WarningStatus", "Notice", "AnswerRatio", "Memo1", "Run"})
+            for (const char* name : {"Label1", "Label2", "WarningStatus", "Notice", "AnswerRatio", "Memo1", "Run"})
                 QVERIFY2(readable(h.part<QWidget>(name)) >= 4.5, name);
-            QCOMPARE(h.part<QLabel>("Label1")->palette().color(QPalette::WindowText), QColor(0x80, 0x00, 0x00));
+            // The title's maroon, lightened: a red still.
+            QCOMPARE(h.part<QLabel>("Label1")->palette().color(QPalette::WindowText).hslHue(), 0);
         }
         QApplication::setPalette(light);
     }

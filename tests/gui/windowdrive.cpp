@@ -1,15 +1,23 @@
 // Drives the window through one run without a user, for timings, memory
-// figures and screenshots: windowdrive FILE [WIDTHxHEIGHT|max] [SECONDS] [TARGET]
+// figures and screenshots:
+//   windowdrive [--draws N] [--dark] [--tab NAME] FILE [WIDTHxHEIGHT|max|open] [SECONDS] [TARGET]
 // runs FILE, prints the run's time, holds the window up SECONDS after it (0
 // by default), then quits. The window is set to the size given (the design
 // size by default; max: the whole screen) before the run and again after it,
-// as a user would size it back after it has widened for the results. With
-// TARGET (e.g. qfm+0.5 or iw-2) the first record's ratio for it is solved.
+// as a user would size it back after it has grown for the results; open
+// leaves it at the size it opens and grows to. With TARGET (e.g. qfm+0.5 or
+// iw-2) the first record's ratio for it is solved; with --draws, the first
+// record is drawn N times within its uncertainties. --dark gives the window
+// a dark palette, --tab brings a results tab (Table, Models) to the front.
+// "ready" is printed once all of it is on screen.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleFactory>
+#include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
 
@@ -17,19 +25,31 @@
 #include "shell/form1.h"
 #include "shell/resultsview.h"
 #include "shell/targetpanel.h"
+#include "darkpalette.h"
 
 int main(int argc, char* argv[]) {
     QApplication::setApplicationName("Quorvex");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: windowdrive FILE [WIDTHxHEIGHT|max] [SECONDS] [TARGET]\n");
+    QCommandLineParser options;
+    const QCommandLineOption draws("draws", "Draws of the first record within its uncertainties.", "N", "0");
+    const QCommandLineOption dark("dark", "A dark palette, in the Fusion style.");
+    const QCommandLineOption tab("tab", "The results tab to bring to the front.", "NAME");
+    options.addOptions({draws, dark, tab});
+    options.addPositionalArgument("FILE", "The composition file to run.");
+    options.process(app);
+    const QStringList args = options.positionalArguments();
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: windowdrive [--draws N] [--dark] [--tab NAME] FILE [WIDTHxHEIGHT|max|open] [SECONDS] [TARGET]\n");
         return 2;
     }
-    const QString file = QFileInfo(args[1]).absoluteFilePath();
-    const QString size = args.value(2, "821x407");
-    const int hold = args.value(3, "0").toInt();
-    const auto target = parsetarget(args.value(4).toStdString());
+    const QString file = QFileInfo(args[0]).absoluteFilePath();
+    const QString size = args.value(1, "821x407");
+    const int hold = args.value(2, "0").toInt();
+    const auto target = parsetarget(args.value(3).toStdString());
+    if (options.isSet(dark)) {
+        QApplication::setStyle(QStyleFactory::create("Fusion"));
+        QApplication::setPalette(darkpalette());
+    }
 
     TForm1 form(QFileInfo(file).absolutePath());
     form.seterrorreporter([](const QString& message) {
@@ -39,11 +59,14 @@ int main(int argc, char* argv[]) {
     auto place = [&] {
         if (size == "max")
             form.setGeometry(form.screen()->availableGeometry());
-        else
+        else if (size != "open")
             form.resize(size.section('x', 0, 0).toInt(), size.section('x', 1, 1).toInt());
     };
     place();
     form.show();
+    quorvex::MonteCarlo montecarlo;
+    montecarlo.draws = options.value(draws).toLong();
+    form.results()->setmontecarlo(montecarlo);
 
     QElapsedTimer clock;
     QObject::connect(&form, &TForm1::jobended, [&] {
@@ -54,7 +77,21 @@ int main(int argc, char* argv[]) {
             form.findChild<TargetPanel*>()->enter(*target);
             form.findChild<QPushButton*>("Solve")->click();
         }
-        QTimer::singleShot(hold * 1000, &app, &QApplication::quit);
+        if (options.isSet(tab)) {
+            auto* tabs = form.findChild<QTabWidget*>("ResultsTabs");
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->tabText(i).startsWith(options.value(tab))) tabs->setCurrentIndex(i);
+        }
+        // Once the draws are in.
+        auto* ready = new QTimer(&form);
+        QObject::connect(ready, &QTimer::timeout, [&, ready] {
+            if (montecarlo.draws > 0 && !form.results()->spread()) return;
+            ready->stop();
+            std::printf("ready\n");
+            std::fflush(stdout);
+            QTimer::singleShot(hold * 1000, &app, &QApplication::quit);
+        });
+        ready->start(50);
     });
     QTimer::singleShot(0, [&] {
         clock.start();
