@@ -1,5 +1,6 @@
 #include "model/speciation.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -15,22 +16,20 @@ constexpr int reactants[] = {qL, ctL, slL, woL};
 
 }  // namespace
 
-void reactantactivities(const realvec& b, double x, realvec& a) {
+std::array<double, 4> reactantactivities(const realvec& b, double x) {
     // Each unit of reaction removes 0.75 mole: rescale so that X sums to 1.
     const double f = 1 + 0.75 * x;
     const double w = 1 - b[h2oL] - 0.75 * x * b[h2oL];
     const double h = (1 - b[h2oL]) * (1 - b[h2oL]);
     const double sites = 4 * b[foL] + 4 * b[faL] + b[slL] + b[woL];
-    // Two at a time: qL and ctL, then woL and slL.
+    // Two at a time: qL and ctL, then slL and woL.
     const lanes ww = {w, w}, hh = {h, h};
     const lanes silicates = lanes{1 - f * (1 - b[qL]) + x, x} / ww * hh;
-    const lanes onsites = lanes{(f * b[woL] - x) * b[woL], (f * b[slL] - x) * b[slL]} / lanes{sites, sites} / ww * hh;
-    a[qL] = silicates[0];
-    a[ctL] = silicates[1];
-    a[woL] = onsites[0];
-    a[slL] = onsites[1];
-    for (int j : reactants)
-        if (a[j] < 0) a[j] = 0.001;
+    const lanes onsites = lanes{(f * b[slL] - x) * b[slL], (f * b[woL] - x) * b[woL]} / lanes{sites, sites} / ww * hh;
+    std::array<double, 4> a = {silicates[0], silicates[1], onsites[0], onsites[1]};
+    for (double& v : a)
+        if (v < 0) v = 0.001;
+    return a;
 }
 
 void idealactivities(const realvec& b, double x, realvec& X, realvec& a, bool reactantsonly) {
@@ -40,7 +39,8 @@ void idealactivities(const realvec& b, double x, realvec& X, realvec& a, bool re
     X[slL] = f * b[slL] - x;
     X[qL] = 1 - f * (1 - b[qL]) + x;
     for (int j : {foL, faL, jdL, hmL, ekL, tiL, kjL, h2oL}) X[j] = f * b[j];
-    reactantactivities(b, x, a);
+    const std::array<double, 4> r = reactantactivities(b, x);
+    for (int i = 0; i < 4; ++i) a[reactants[i]] = r[i];
     if (reactantsonly) return;
 
     const double w = 1 - b[h2oL] - 0.75 * x * b[h2oL];
@@ -113,8 +113,7 @@ namespace {
 // normal double and the estimate lies beyond the bound is its sign taken;
 // elsewhere the residual is computed in full.
 double estimatedresidual(const ModelState& s, const ReactantGammaEstimate& estimate, double x, bool& certain) {
-    realvec a;
-    reactantactivities(s.xbulk, x, a);
+    const std::array<double, 4> a = reactantactivities(s.xbulk, x);
     double rtlng[4], spread[4];
     certain = estimate.at(x, rtlng, spread);
     if (!certain) return 0;
@@ -122,10 +121,9 @@ double estimatedresidual(const ModelState& s, const ReactantGammaEstimate& estim
     const double dg0 = standardgibbs(s);
     double r = dg0, logs = 0, sums = 0;
     for (int i = 0; i < 4; ++i) {
-        const int k = reactants[i];
-        const double lna = std::log(a[k]), lngamma = rtlng[i] / s.RT;
+        const double lna = std::log(a[i]), lngamma = rtlng[i] / s.RT;
         // gamma and a gamma, as the residual rounds them, stay normal doubles.
-        certain &= a[k] >= std::numeric_limits<double>::min() && std::abs(lngamma) < 700 &&
+        certain &= a[i] >= std::numeric_limits<double>::min() && std::abs(lngamma) < 700 &&
                    std::abs(lna + lngamma) < 700;
         r += weights[i] * (s.RT * lna + rtlng[i]);
         logs += std::abs(weights[i]) * (std::abs(lna) + std::abs(lngamma) + 1);

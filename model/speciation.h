@@ -1,13 +1,15 @@
 #pragma once
 // Internal speciation of the melt, woL + slL = ctL + 1/4 qL: the ctL proportion
 // at which the reaction's Gibbs energy vanishes.
+#include <array>
+
 #include "model/modelstate/modelstate.h"
 
 // X and the ideal activities at a trial ctL proportion x from the bulk
 // proportions b: all twelve, or those of qL, ctL, slL and woL alone.
 void idealactivities(const realvec& b, double x, realvec& X, realvec& a, bool reactantsonly);
-// Those of qL, ctL, slL and woL alone, with the same bits, and no X.
-void reactantactivities(const realvec& b, double x, realvec& a);
+// Those of qL, ctL, slL and woL alone, in that order, with the same bits.
+std::array<double, 4> reactantactivities(const realvec& b, double x);
 
 // The reaction's standard Gibbs energy (kJ) at the state's T and P.
 double standardgibbs(const ModelState& s);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <utility>
 
 #include "model/calcmodel.h"
+#include "model/lanes.h"
 #include "model/mixing.h"
 #include "model/speciation.h"
 
@@ -91,20 +93,25 @@ public:
 
 private:
     void evaluate(const Bulk& u, double x, double* logfo2, double& residual) const {
-        realvec X, a;
-        if (logfo2)
-            idealactivities(u.b, x, X, a, false);
-        else
-            reactantactivities(u.b, x, a);
+        const std::array<double, 4> r = reactantactivities(u.b, x);  // qL, ctL, slL, woL
         const double f = 1 + 0.75 * x, total = f * u.sum + x * dsum_;
         const double quadratic = (f * f * u.bb + 2 * f * x * u.bd + x * x * dd_) / (total * total);
-        const auto lnactivity = [&](int k) {
-            const double v = (f * u.Bb[k] + x * Bd_[k]) / total;
-            return std::log(a[k]) - meltsizes[k] * (quadratic / 2 - v) / RT_;
+        // ln a of two end-members at a time, their divisions in one register.
+        const auto lnactivities = [&](int k, double ak, int l, double al) {
+            const lanes v = lanes{f * u.Bb[k] + x * Bd_[k], f * u.Bb[l] + x * Bd_[l]} / lanes{total, total};
+            const lanes g =
+                lanes{meltsizes[k] * (quadratic / 2 - v[0]), meltsizes[l] * (quadratic / 2 - v[1])} / lanes{RT_, RT_};
+            return std::pair{std::log(ak) - g[0], std::log(al) - g[1]};
         };
-        const double lnq = lnactivity(qL);
-        if (logfo2) *logfo2 = -(lnactivity(faL) - 0.5 * lnq - 4 * lnactivity(hmL)) / ln10;
-        residual = dg0_ + RT_ * (0.25 * lnq + lnactivity(ctL) - lnactivity(slL) - lnactivity(woL));
+        const auto [lnq, lnct] = lnactivities(qL, r[0], ctL, r[1]);
+        const auto [lnsl, lnwo] = lnactivities(slL, r[2], woL, r[3]);
+        if (logfo2) {
+            realvec X, a;
+            idealactivities(u.b, x, X, a, false);
+            const auto [lnfa, lnhm] = lnactivities(faL, a[faL], hmL, a[hmL]);
+            *logfo2 = -(lnfa - 0.5 * lnq - 4 * lnhm) / ln10;
+        }
+        residual = dg0_ + RT_ * (0.25 * lnq + lnct - lnsl - lnwo);
     }
 
     realmatrix Balpha_;  // B_ij alpha_j, as B(alpha v) multiplies out
