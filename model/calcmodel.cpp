@@ -117,6 +117,6 @@ double calclogfo2(ModelState& s) {
     constexpr int needed[] = {qL, faL, hmL};
     realvec rtlng;
     rtlngammasof(s.W, endmembersizes(s.emcount), s.X, s.emcount, needed, rtlng);
-    for (int k : needed) s.gamma[k] = static_cast<double>(std::exp(static_cast<long double>(rtlng[k] / s.RT)));
+    for (int k : needed) s.gamma[k] = activitycoefficient(rtlng[k], s.RT);
     return fo2fromactivities(s);
 }

@@ -1,10 +1,11 @@
 #include "model/mixing.h"
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include "model/lanes.h"
-#include <cstring>
 
 namespace {
 
@@ -186,24 +187,22 @@ const realmatrix sizereciprocals = [] {
 
 constexpr int reactants[4] = {qL, ctL, slL, woL};
 
-// What the estimate needs of W alone: B_ij = 2 W_ij / (alpha_i + alpha_j), its
-// magnitudes, and their products with alpha d, the same for every search at
-// one pressure. The last built on this thread is kept, matched on W's bits.
-struct PairTerms {
-    int n = 0;
-    realmatrix W, B, Babs;
-    double ad[endmembercount + 1] = {}, adp[endmembercount + 1] = {};  // alpha d and its magnitudes
-    double Bd[endmembercount + 1] = {}, Bdp[endmembercount + 1] = {};
-    double dsum = 0, dpsum = 0, dd = 0, ddp = 0;
-};
+}  // namespace
 
-const PairTerms& pairterms(const realmatrix& W, int n) {
-    thread_local PairTerms t;
-    thread_local bool built = false;
-    if (built && t.n == n && std::memcmp(&t.W, &W, sizeof W) == 0) return t;
-    t = PairTerms{};
-    t.n = n;
-    t.W = W;
+const PressureTerms& pressureterms(double P, int n) {
+    // Every ratio of a melt asks for the same pressure again: the last built
+    // on this thread is kept, matched on P's exact bits.
+    thread_local struct {
+        bool built = false;
+        std::uint64_t pressure = 0;
+        int n = 0;
+        PressureTerms terms;
+    } last;
+    const auto pressure = std::bit_cast<std::uint64_t>(P);
+    if (last.built && last.pressure == pressure && last.n == n) return last.terms;
+    PressureTerms& t = last.terms;
+    t = PressureTerms{};
+    interactionenergies(t.W, P, n);
     for (int l = 1; l <= n; ++l) {
         const double d = l == qL ? 0.25 : l == ctL ? 1 : l == slL || l == woL ? -1 : 0;
         t.ad[l] = meltsizes[l] * d;
@@ -214,7 +213,7 @@ const PairTerms& pairterms(const realmatrix& W, int n) {
     for (int i = 1; i <= n; ++i) {
         double Bd = 0, Bdp = 0;
         for (int j = 1; j <= n; ++j) {
-            const double B = 2 * W[i][j] * sizereciprocals[i][j];
+            const double B = 2 * t.W[i][j] * sizereciprocals[i][j];
             t.B[i][j] = B;
             t.Babs[i][j] = std::abs(B);
             Bd += B * t.ad[j];
@@ -225,14 +224,13 @@ const PairTerms& pairterms(const realmatrix& W, int n) {
         t.dd += t.ad[i] * Bd;
         t.ddp += t.adp[i] * Bdp;
     }
-    built = true;
+    last.built = true;
+    last.pressure = pressure;
+    last.n = n;
     return t;
 }
 
-}  // namespace
-
-ReactantGammaEstimate::ReactantGammaEstimate(const realmatrix& W, const realvec& b, int n) {
-    const PairTerms& p = pairterms(W, n);
+ReactantGammaEstimate::ReactantGammaEstimate(const PressureTerms& p, const realvec& b, int n) {
     // alpha b and its magnitudes; qL's with the 1 and f its proportion is
     // formed from (1 + f <= 2 f).
     double ab[endmembercount + 1], abp[endmembercount + 1];
@@ -292,5 +290,5 @@ void gammafromw(ModelState& s) {
     const realvec size = endmembersizes(n);
     realvec rtlng;
     rtlngammas(s.W, size, s.X, n, rtlng);
-    for (int k = 1; k <= endmembercount; ++k) s.gamma[k] = static_cast<double>(std::exp(static_cast<long double>(rtlng[k] / s.RT)));
+    for (int k = 1; k <= endmembercount; ++k) s.gamma[k] = activitycoefficient(rtlng[k], s.RT);
 }

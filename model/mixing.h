@@ -1,6 +1,7 @@
 #pragma once
 // Non-ideal mixing of the melt end-members: asymmetric (van Laar type)
 // formalism with pressure-dependent interaction energies and size parameters.
+#include <cmath>
 #include <span>
 
 #include "model/modelstate/modelstate.h"
@@ -35,9 +36,20 @@ void reactantrtlngammas(const realmatrix& W, const realvec& alpha, const realvec
 // of the shares reactantrtlngammas sums and of those summed here, with the
 // fractions' own rounding, bounds how far the estimate and reactantrtlngammas
 // can be apart: some 300 units in its last place.
+// What a pressure fixes for the speciation search: W, and the estimate's
+// terms of W alone, B, its magnitudes and their products with alpha d. Built
+// once per pressure on each thread.
+struct PressureTerms {
+    realmatrix W, B, Babs;
+    double ad[endmembercount + 1] = {}, adp[endmembercount + 1] = {};  // alpha d and its magnitudes
+    double Bd[endmembercount + 1] = {}, Bdp[endmembercount + 1] = {};
+    double dsum = 0, dpsum = 0, dd = 0, ddp = 0;
+};
+const PressureTerms& pressureterms(double P, int n);
+
 class ReactantGammaEstimate {
 public:
-    ReactantGammaEstimate(const realmatrix& W, const realvec& b, int n);
+    ReactantGammaEstimate(const PressureTerms& terms, const realvec& b, int n);
     // False, and nothing estimated, where a size-weighted fraction is no finite number.
     bool at(double x, double result[4], double spread[4]) const;
 
@@ -49,6 +61,11 @@ private:
 
 // W for pressure P (kbar): every pair of the n end-members, both triangles.
 void interactionenergies(realmatrix& W, double P, int n);
+
+// gamma from RT ln gamma (kJ), the exponential in extended precision.
+inline double activitycoefficient(double rtlngamma, double RT) {
+    return static_cast<double>(std::exp(static_cast<long double>(rtlngamma / RT)));
+}
 
 // Rebuilds W for pressure P (kbar) and sets gamma from X and RT.
 void meltgamma(ModelState& s, double P);

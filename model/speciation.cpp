@@ -1,9 +1,7 @@
 #include "model/speciation.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 
 #include "model/lanes.h"
@@ -16,41 +14,55 @@ constexpr int reactants[] = {qL, ctL, slL, woL};
 
 }  // namespace
 
-std::array<double, 4> reactantactivities(const realvec& b, double x) {
-    // Each unit of reaction removes 0.75 mole: rescale so that X sums to 1.
-    const double f = 1 + 0.75 * x;
-    const double w = 1 - b[h2oL] - 0.75 * x * b[h2oL];
-    const double h = (1 - b[h2oL]) * (1 - b[h2oL]);
-    const double sites = 4 * b[foL] + 4 * b[faL] + b[slL] + b[woL];
+namespace {
+
+// What every activity at a trial shares: f rescales X to sum to 1 (each unit
+// of reaction removes 0.75 mole), w and h carry the water, and the sites are
+// those the olivine-like end-members, slL and woL mix on.
+struct Dilution {
+    double f, w, h, sites;
+};
+
+Dilution dilution(const realvec& b, double x) {
+    return {1 + 0.75 * x, 1 - b[h2oL] - 0.75 * x * b[h2oL], (1 - b[h2oL]) * (1 - b[h2oL]),
+            4 * b[foL] + 4 * b[faL] + b[slL] + b[woL]};
+}
+
+std::array<double, 4> reactantactivities(const realvec& b, double x, const Dilution& d) {
     // Two at a time: qL and ctL, then slL and woL.
-    const lanes ww = {w, w}, hh = {h, h};
-    const lanes silicates = lanes{1 - f * (1 - b[qL]) + x, x} / ww * hh;
-    const lanes onsites = lanes{(f * b[slL] - x) * b[slL], (f * b[woL] - x) * b[woL]} / lanes{sites, sites} / ww * hh;
+    const lanes ww = {d.w, d.w}, hh = {d.h, d.h};
+    const lanes silicates = lanes{1 - d.f * (1 - b[qL]) + x, x} / ww * hh;
+    const lanes onsites =
+        lanes{(d.f * b[slL] - x) * b[slL], (d.f * b[woL] - x) * b[woL]} / lanes{d.sites, d.sites} / ww * hh;
     std::array<double, 4> a = {silicates[0], silicates[1], onsites[0], onsites[1]};
     for (double& v : a)
         if (v < 0) v = 0.001;
     return a;
 }
 
+}  // namespace
+
+std::array<double, 4> reactantactivities(const realvec& b, double x) {
+    return reactantactivities(b, x, dilution(b, x));
+}
+
 void idealactivities(const realvec& b, double x, realvec& X, realvec& a, bool reactantsonly) {
-    const double f = 1 + 0.75 * x;
+    const Dilution d = dilution(b, x);
+    const double f = d.f;
     X[ctL] = x;
     X[woL] = f * b[woL] - x;
     X[slL] = f * b[slL] - x;
     X[qL] = 1 - f * (1 - b[qL]) + x;
     for (int j : {foL, faL, jdL, hmL, ekL, tiL, kjL, h2oL}) X[j] = f * b[j];
-    const std::array<double, 4> r = reactantactivities(b, x);
+    const std::array<double, 4> r = reactantactivities(b, x, d);
     for (int i = 0; i < 4; ++i) a[reactants[i]] = r[i];
     if (reactantsonly) return;
 
-    const double w = 1 - b[h2oL] - 0.75 * x * b[h2oL];
-    const double h = (1 - b[h2oL]) * (1 - b[h2oL]);
-    const double sites = 4 * b[foL] + 4 * b[faL] + b[slL] + b[woL];
-    for (int j : {jdL, hmL, ekL, tiL, kjL}) a[j] = X[j] / w * h;
+    for (int j : {jdL, hmL, ekL, tiL, kjL}) a[j] = X[j] / d.w * d.h;
     // Olivine-like end-members mix on four sites of their own.
     const auto pow4 = [](double v) { return v * v * v * v; };
-    a[foL] = pow4(4 * b[foL]) * f * (b[foL] + b[faL]) / pow4(sites) / w * h;
-    a[faL] = pow4(4 * b[faL]) * f * (b[foL] + b[faL]) / pow4(sites) / w * h;
+    a[foL] = pow4(4 * b[foL]) * f * (b[foL] + b[faL]) / pow4(d.sites) / d.w * d.h;
+    a[faL] = pow4(4 * b[faL]) * f * (b[foL] + b[faL]) / pow4(d.sites) / d.w * d.h;
     a[h2oL] = b[h2oL] * b[h2oL];
     for (int j = 1; j <= endmembercount; ++j)
         if (a[j] < 0) a[j] = 0.001;
@@ -97,7 +109,7 @@ double speciationresidual(const ModelState& s, double x) {
     realvec X, a, rtlng, gamma;
     idealactivities(s.xbulk, x, X, a, true);
     reactantrtlngammas(s.W, meltsizes, X, s.emcount, rtlng);
-    for (int k : reactants) gamma[k] = static_cast<double>(std::exp(static_cast<long double>(rtlng[k] / s.RT)));
+    for (int k : reactants) gamma[k] = activitycoefficient(rtlng[k], s.RT);
     return reactiongibbs(s, a, gamma);
 }
 
@@ -137,30 +149,6 @@ double estimatedresidual(const ModelState& s, const ReactantGammaEstimate& estim
 
 }  // namespace
 
-namespace {
-
-// W for the state's pressure. Every ratio of a melt asks for the same
-// pressure again: the last matrix built on this thread is kept, matched on
-// P's exact bits.
-void pressureenergies(ModelState& s) {
-    thread_local struct {
-        bool built = false;
-        std::uint64_t pressure = 0;
-        int n = 0;
-        realmatrix W;
-    } last;
-    const auto pressure = std::bit_cast<std::uint64_t>(s.P);
-    if (!last.built || last.pressure != pressure || last.n != s.emcount) {
-        interactionenergies(last.W, s.P, s.emcount);
-        last.built = true;
-        last.pressure = pressure;
-        last.n = s.emcount;
-    }
-    s.W = last.W;
-}
-
-}  // namespace
-
 double ctsearch(ModelState& s, double lo, double hi, double tol, double& last) {
     // The residual is a pure function of the trial proportion, and the search
     // asks for the same trials again: each midpoint twice, and as the lower end
@@ -169,8 +157,9 @@ double ctsearch(ModelState& s, double lo, double hi, double tol, double& last) {
     // residual needs, from W built once for the pressure; the full state is
     // computed once, at the trial the search ends on, which is the state the
     // plain search leaves.
-    pressureenergies(s);
-    const ReactantGammaEstimate estimate(s.W, s.xbulk, s.emcount);
+    const PressureTerms& terms = pressureterms(s.P, s.emcount);
+    s.W = terms.W;
+    const ReactantGammaEstimate estimate(terms, s.xbulk, s.emcount);
     struct Trial {
         double x = 0, r = 0;
         long lastuse = -1;  // -1: empty

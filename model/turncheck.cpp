@@ -49,13 +49,11 @@ public:
         ModelState s = modelstate(melt, 0);
         RT_ = static_cast<double>(s.T * gasconstant);
         dg0_ = standardgibbs(s);
-        realmatrix W;
-        interactionenergies(W, melt.P, endmembercount);
+        const realmatrix& W = pressureterms(melt.P, endmembercount).W;
         for (int i = 1; i <= endmembercount; ++i)
             for (int j = 1; j <= endmembercount; ++j)
                 Balpha_[i][j] = 2 * W[i][j] / (meltsizes[i] + meltsizes[j]) * meltsizes[j];
         realvec d;
-        for (int j = 1; j <= endmembercount; ++j) d[j] = 0;
         d[qL] = 0.25;
         d[ctL] = 1;
         d[slL] = d[woL] = -1;
