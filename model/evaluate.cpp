@@ -56,10 +56,15 @@ RecordResults evaluaterecord(const Melt& melt) {
     return results;
 }
 
+double logfo2at(const Melt& melt, double ratio) {
+    ModelState s = modelstate(melt, ratio);
+    return calclogfo2(s);
+}
+
 std::vector<double> logfo2curve(const Melt& melt, const std::vector<double>& ratios) {
     std::vector<double> curve;
     curve.reserve(ratios.size());
-    for (double r : ratios) curve.push_back(evaluate(melt, r).logfo2);
+    for (double r : ratios) curve.push_back(logfo2at(melt, r));
     return curve;
 }
 

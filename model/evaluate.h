@@ -42,6 +42,9 @@ struct RecordResults {
 
 RecordResults evaluaterecord(const Melt& melt);
 
+// evaluate(melt, ratio).logfo2, the same bits, computing nothing else.
+double logfo2at(const Melt& melt, double ratio);
+
 // log fO2 at each of the ratios, in their order.
 std::vector<double> logfo2curve(const Melt& melt, const std::vector<double>& ratios);
 

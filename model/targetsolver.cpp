@@ -42,10 +42,7 @@ double targetlogfo2(const Melt& melt, const Target& target) {
 
 TargetSolution solvetarget(const Melt& melt, const Target& target) {
     // The search needs log fO2 alone; the whole result only at the roots.
-    auto at = [&](double ratio) {
-        ModelState s = modelstate(melt, ratio);
-        return quantityoflogfo2(melt, calclogfo2(s), target);
-    };
+    auto at = [&](double ratio) { return quantityoflogfo2(melt, logfo2at(melt, ratio), target); };
     auto miss = [&](double ratio) { return at(ratio) - target.value; };
 
     const std::vector<double> grid = ratiogrid(lowestratio, highestratio, rootgridpoints);

@@ -315,11 +315,6 @@ int direction(const Slopes& slopes, Anchor& a, Anchor& b) {
 // there are judged on exact values.
 constexpr int exactspan = 2;
 
-double exactlogfo2(const Melt& melt, double ratio) {
-    ModelState s = modelstate(melt, ratio);
-    return calclogfo2(s);
-}
-
 }  // namespace
 
 const std::vector<double>& turnratios() {
@@ -385,7 +380,7 @@ std::vector<Turn> curveturns(const Melt& melt, const std::array<Result, tablerow
 
     // The rest from the exact values.
     const auto value = [&](std::size_t i) {
-        if (!have[i]) values[i] = exactlogfo2(melt, ratios[i]);
+        if (!have[i]) values[i] = logfo2at(melt, ratios[i]);
         have[i] = true;
         return values[i];
     };
