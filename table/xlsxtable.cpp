@@ -158,11 +158,12 @@ std::vector<std::string_view> readsharedstrings(const ZipArchive& zip, const std
     return strings;
 }
 
-// A whole number from 1 to `last` written as digits alone; 0 for anything else.
+// A whole number from 1 to `last` written as digits alone; 0 for anything else
+// (a sign read into n leaves it below 1).
 long positive(std::string_view digits, long last) {
     long n = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    const bool whole = !digits.empty() && digits.front() != '-' && ec == std::errc() && end == digits.data() + digits.size();
+    const bool whole = ec == std::errc() && end == digits.data() + digits.size();
     return whole && n >= 1 && n <= last ? n : 0;
 }
 
