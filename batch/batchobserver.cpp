@@ -1,5 +1,6 @@
 #include "batch/batchobserver.h"
 
+#include <array>
 #include <cmath>
 #include <ostream>
 
@@ -61,17 +62,21 @@ void BatchObserver::writeresiduals(std::ostream& out) const {
         << fieldtext("measured", 10);
     for (std::string_view name : quorvex::comparednames()) out << fieldtext(std::string(name), 9);
     out << "  title\n" << residualrows_;
-    for (const char* stat : {"mean", "sd", "RMSE", "n"}) {
-        out << fieldtext(stat, 10);
-        for (const quorvex::ResidualTally& t : tallies_) {
-            const quorvex::ResidualStats s = t.stats();
-            if (std::string_view(stat) == "n")
-                out << fieldtext(std::to_string(s.n), 9);
-            else
-                out << fieldreal(stat[0] == 'm' ? s.mean : stat[0] == 's' ? s.sd : s.rmse, 9, 3);
-        }
+    using Stats = quorvex::ResidualStats;
+    std::array<Stats, quorvex::comparedmodels> stats;
+    for (std::size_t i = 0; i < stats.size(); ++i) stats[i] = tallies_[i].stats();
+    const struct {
+        const char* name;
+        double Stats::*value;
+    } rows[] = {{"mean", &Stats::mean}, {"sd", &Stats::sd}, {"RMSE", &Stats::rmse}};
+    for (const auto& row : rows) {
+        out << fieldtext(row.name, 10);
+        for (const Stats& s : stats) out << fieldreal(s.*row.value, 9, 3);
         out << '\n';
     }
+    out << fieldtext("n", 10);
+    for (const Stats& s : stats) out << fieldtext(std::to_string(s.n), 9);
+    out << '\n';
 }
 
 void BatchObserver::record(const Melt& melt, const RecordResults& results) {

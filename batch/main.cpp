@@ -243,14 +243,14 @@ int main(int argc, char* argv[]) {
                    "on standard output, columns in the spreadsheet); the report is unchanged.")
         ->type_name("N")
         ->check(CLI::Range(1L, 100000000L));
-    // Digits alone, read exactly: a number beyond the seeds is no seed, rather
-    // than the largest one.
+    // Digits alone (from_chars takes no sign into an unsigned), read exactly: a
+    // number beyond the seeds is no seed, rather than the largest one.
     app.add_option_function<std::string>(
            "--seed",
            [&montecarlo](const std::string& text) {
                const char* end = text.data() + text.size();
                const auto [stop, ec] = std::from_chars(text.data(), end, montecarlo.seed);
-               if (text.empty() || text[0] == '-' || ec != std::errc() || stop != end)
+               if (ec != std::errc() || stop != end)
                    throw CLI::ValidationError("--seed", "\"" + text + "\" is no seed: give a whole number from 0 to "
                                                         "18446744073709551615");
            },

@@ -53,10 +53,13 @@ std::optional<Unit> unitafter(const std::string& key, std::initializer_list<std:
     return std::nullopt;
 }
 
-// The buffer an offset is from: "diw", "deltafrostqfm", "Δoneillqfm" (the
-// capital delta is not lowered).
+// What marks a header as an offset from a buffer (the capital delta is not
+// lowered).
+constexpr std::string_view offsetprefixes[] = {"delta", "del", "d", "\u0394", "\u03b4"};
+
+// The buffer an offset is from: "diw", "deltafrostqfm", "Δoneillqfm".
 std::optional<quorvex::Buffer> offsetfrom(const std::string& key) {
-    for (std::string_view prefix : {"delta", "del", "d", "\u0394", "\u03b4"})
+    for (std::string_view prefix : offsetprefixes)
         if (key.starts_with(prefix) && key.size() > prefix.size())
             if (const quorvex::BufferInfo* b = quorvex::findbuffer(std::string_view(key).substr(prefix.size())))
                 return b->buffer;
@@ -65,7 +68,7 @@ std::optional<quorvex::Buffer> offsetfrom(const std::string& key) {
 
 // An offset from a buffer whose parametrisation the header leaves open.
 bool unnamedoffset(const std::string& key) {
-    for (std::string_view prefix : {"delta", "del", "d", "\u0394", "\u03b4"})
+    for (std::string_view prefix : offsetprefixes)
         for (std::string_view buffer : {"qfm", "fmq", "nno"})
             if (key.size() == prefix.size() + buffer.size() && key.starts_with(prefix) && key.ends_with(buffer))
                 return true;

@@ -100,7 +100,7 @@ public:
     // may have been meant to separate thousands (1.250 for 1250): said where
     // the value read is implausible for its column.
     void plausible(int column, double value, bool likely, const std::string& unlikely) {
-        if (likely || !decimalcomma_ || text(column).find('.') == std::string::npos) return;
+        if (likely || !decimalcomma_ || text(column).find('.') == std::string_view::npos) return;
         warn(column, quotedcell(text(column)) + " reads as " + compositiontext(value) + unlikely +
                          ": this file writes decimal commas, so the point may separate thousands; if so, leave it out");
     }
@@ -115,8 +115,9 @@ public:
         return readcell(text(column), decimalcomma_).kind == CellValue::Kind::missing;
     }
 
-    std::string text(int column) const {
-        return std::string(static_cast<std::size_t>(column) < row_.cells.size() ? row_.cells[column] : "");
+    // Empty for a column the row does not reach, or -1 for none.
+    std::string_view text(int column) const {
+        return static_cast<std::size_t>(column) < row_.cells.size() ? row_.cells[column] : std::string_view();
     }
     void warn(int column, const std::string& what) { warnings.push_back({row_.number, where(column) + what}); }
     void fail(int column, const std::string& what) { errors.push_back({row_.number, where(column) + what}); }
@@ -296,7 +297,7 @@ TableRecords readrecords(const Table& table, const HeaderMap& map, const TableOp
         RowReader in(table, map, row);
         TableRecord record;
         record.row = row.number;
-        record.title = titleof(name >= 0 ? in.text(name) : "", row.number);
+        record.title = titleof(std::string(in.text(name)), row.number);
         for (int k = 1; k <= oxidecount; ++k) {
             const int column = oxidecolumns[k];
             if (column >= 0 && k != FeO && k != Fe2O3) record.oxidewt[k] = in.finite(oxidevalue(in.amount(column)), column);

@@ -158,11 +158,12 @@ std::vector<std::string_view> readsharedstrings(const ZipArchive& zip, const std
     return strings;
 }
 
-// A whole number from 1 to `last` written as digits alone; 0 for anything else.
+// A whole number from 1 to `last` written as digits alone; 0 for anything else
+// (a sign read into n leaves it below 1).
 long positive(std::string_view digits, long last) {
     long n = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    const bool whole = !digits.empty() && digits.front() != '-' && ec == std::errc() && end == digits.data() + digits.size();
+    const bool whole = ec == std::errc() && end == digits.data() + digits.size();
     return whole && n >= 1 && n <= last ? n : 0;
 }
 
@@ -239,17 +240,20 @@ void readrows(pugi::xml_node sheetdata, const std::vector<std::string_view>& sha
                 row.faults.push_back({column, "row " + std::to_string(row.number) + ": " + what});
         };
         const std::string_view given = r.attribute("r").value();
-        const std::string firstcell = showntext(child(r, "c").attribute("r").value());
-        const std::string where = firstcell.empty() ? "" : " (cell " + firstcell + ")";
+        // The row's first cell, to find a badly numbered row by; only a fault needs it.
+        const auto where = [r] {
+            const std::string first = showntext(child(r, "c").attribute("r").value());
+            return first.empty() ? std::string() : " (cell " + first + ")";
+        };
         bool numbered = true;  // a row without a number of its own takes none from the rows after it
         if (r.attribute("r")) {
             if (const long n = positive(given, lastrow); n == 0) {
                 numbered = false;
                 row.faults.push_back({-1, (last == 0 ? "the first row" : "the row after row " + std::to_string(last)) +
-                                              where + " is numbered " + quotedcell(given) +
+                                              where() + " is numbered " + quotedcell(given) +
                                               ", which is no row number (1 to 1048576)"});
             } else if (n <= last) {
-                row.faults.push_back({-1, "row " + std::to_string(n) + where + " comes after row " +
+                row.faults.push_back({-1, "row " + std::to_string(n) + where() + " comes after row " +
                                               std::to_string(last) + ": rows out of order"});
                 row.number = n;
             } else {
@@ -261,17 +265,17 @@ void readrows(pugi::xml_node sheetdata, const std::vector<std::string_view>& sha
             const pugi::xml_attribute ref = c.attribute("r");
             if (ref) {
                 const auto at = readreference(ref.value());
-                const std::string shown = showntext(ref.value());
+                const auto shown = [ref] { return showntext(ref.value()); };  // for a fault alone
                 if (!at) {
                     fault(-1, "cell reference " + quotedcell(ref.value()) + " is none (letters A to XFD, then a row number)");
                     continue;
                 }
                 if (at->row != row.number) {
-                    fault(-1, "cell " + shown + " lies in another row");
+                    fault(-1, "cell " + shown() + " lies in another row");
                     continue;
                 }
                 if (at->column <= column) {
-                    fault(-1, "cell " + shown + (at->column == column ? " is given twice" : " comes after " +
+                    fault(-1, "cell " + shown() + (at->column == column ? " is given twice" : " comes after " +
                               columnletters(column) + std::to_string(row.number) + ": cells out of order"));
                     continue;
                 }
