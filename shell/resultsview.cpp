@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
-#include <cmath>
 #include <utility>
 
 #include "model/diagnostics.h"
@@ -223,15 +222,7 @@ void ResultsView::setrun(RunRecords records, std::vector<InputWarning> warnings,
         const QHeaderView* header = tableview_->horizontalHeader();
         table_->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
     }
-    std::array<quorvex::ResidualTally, quorvex::comparedmodels> tallies;
-    for (const RecordSummary& record : records_)
-        if (!std::isnan(record.melt.measuredlogfo2)) {
-            const quorvex::PerModel r = quorvex::residuals(record.melt, record.logfo2);
-            for (std::size_t i = 0; i < r.size(); ++i) tallies[i].add(r[i]);
-        }
-    std::array<quorvex::ResidualStats, quorvex::comparedmodels> stats;
-    for (std::size_t i = 0; i < stats.size(); ++i) stats[i] = tallies[i].stats();
-    modelstable_->setrunresiduals(stats);
+    modelstable_->setrun(records_);
     targetpanel_->setsolvable(!records_.empty());
     savebutton_->setEnabled(!records_.empty());
     copybutton_->setEnabled(!records_.empty());
