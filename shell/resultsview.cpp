@@ -232,17 +232,16 @@ void ResultsView::setrun(RunRecords records, std::vector<InputWarning> warnings,
 // Columns as the user left them; at first wide enough for their values and
 // their whole title beside the sort arrow, a record's title for 16 letters.
 void ResultsView::sizecolumns() {
-    const QFontMetrics metrics = tableview_->fontMetrics();
-    const QHeaderView* header = tableview_->horizontalHeader();
-    const bool kept = columnwidths_.size() == RecordTable::columns;
-    if (!kept) columnwidths_.clear();
-    for (int c = 0; c < RecordTable::columns; ++c) {
-        const QString widest = c == RecordTable::title ? QString(16, 'M') : QString("-000.000");
-        const int fitted = std::max(header->sectionSizeHint(c), metrics.horizontalAdvance(widest) + 14);
-        tableview_->setColumnWidth(c, kept ? columnwidths_[c] : fitted);
+    if (columnwidths_.size() != RecordTable::columns) {
+        const QFontMetrics metrics = tableview_->fontMetrics();
+        const QHeaderView* header = tableview_->horizontalHeader();
+        columnwidths_.clear();
+        for (int c = 0; c < RecordTable::columns; ++c) {
+            const QString widest = c == RecordTable::title ? QString(16, 'M') : QString("-000.000");
+            columnwidths_ << std::max(header->sectionSizeHint(c), metrics.horizontalAdvance(widest) + 14);
+        }
     }
-    if (!kept)
-        for (int c = 0; c < RecordTable::columns; ++c) columnwidths_ << tableview_->columnWidth(c);
+    for (int c = 0; c < RecordTable::columns; ++c) tableview_->setColumnWidth(c, columnwidths_[c]);
 }
 
 void ResultsView::keeplayout() const {
