@@ -155,8 +155,9 @@ private:
     QString jobpath_;   // the file run, or exported to
     long jobtotal_ = 0;  // bytes of the file run, or records exported
     std::shared_ptr<RunOutput> runoutput_;
-    std::string jobfile_;  // the file run or read, as the system names it
-    std::shared_ptr<MappedTable> mapped_;  // the spreadsheet read before its run
+    // The spreadsheet read before its run, and its name as the system gives it.
+    std::shared_ptr<MappedTable> mapped_;
+    std::string mappedfile_;
     QTimer* progresstimer_;
 
     QFrame* Bevel1;

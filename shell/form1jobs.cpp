@@ -61,7 +61,7 @@ void TForm1::runcomposition(const QString& infilename) {
         return;
     }
     if (!istablefile(path)) return startrun(infilename, path, {});
-    jobfile_ = path;
+    mappedfile_ = path;
     mapped_ = std::make_shared<MappedTable>();
     startjob(std::make_unique<Job>(tablework(path, mapped_)), JobKind::reading, infilename,
              static_cast<long>(QFileInfo(infilename).size()));
@@ -70,7 +70,6 @@ void TForm1::runcomposition(const QString& infilename) {
 
 void TForm1::startrun(const QString& infilename, const std::string& path, const TableSettings& table) {
     runoutput_ = std::make_shared<RunOutput>();
-    jobfile_ = path;
     startjob(std::make_unique<Job>(runwork(path, ReportArea::editlimit, runoutput_, table)), JobKind::run,
              infilename, static_cast<long>(QFileInfo(infilename).size()));
     Notice->setText("Running " + QFileInfo(infilename).fileName() + QString::fromUtf8("…"));
@@ -86,7 +85,7 @@ void TForm1::tableread(MappedTable mapped) {
         if (!given) return;
         table.options = *given;
     }
-    startrun(jobpath_, jobfile_, table);
+    startrun(jobpath_, mappedfile_, table);
 }
 
 void TForm1::ExitClick() { close(); }

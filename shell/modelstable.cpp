@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/crosschecks.h"
+#include "model/residuals.h"
 #include "run/targettext.h"
 
 namespace {
@@ -57,17 +58,21 @@ ModelsTable::ModelsTable(QWidget* parent) : QTableWidget(parent) {
     horizontalHeader()->setSectionResizeMode(modelcolumn, QHeaderView::Stretch);
     for (int c : {logfo2column, ratiocolumn, residualcolumn, runcolumn})
         horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-    setrunresiduals({});
+    setrun({});
     showrecord(nullptr, {}, nullptr);
 }
 
-void ModelsTable::setrunresiduals(const std::array<quorvex::ResidualStats, quorvex::comparedmodels>& stats) {
-    runresiduals_ = stats;
-    const bool measured = stats[0].n > 0;
+void ModelsTable::setrun(const RunRecords& records) {
+    std::array<quorvex::ResidualTally, quorvex::comparedmodels> tallies;
+    for (const RecordSummary& record : records) {
+        const quorvex::PerModel r = quorvex::residuals(record.melt, record.logfo2);
+        for (std::size_t i = 0; i < r.size(); ++i) tallies[i].add(r[i]);
+    }
+    const bool measured = tallies[0].stats().n > 0;
     setColumnHidden(residualcolumn, !measured);
     setColumnHidden(runcolumn, !measured);
-    for (std::size_t i = 0; i < stats.size(); ++i) {
-        const quorvex::ResidualStats& s = stats[i];
+    for (std::size_t i = 0; i < tallies.size(); ++i) {
+        const quorvex::ResidualStats s = tallies[i].stats();
         setItem(static_cast<int>(i), runcolumn,
                 measured ? numbercell(QString::fromUtf8("%1 \u00b1 %2, RMSE %3, n %4")
                                           .arg(number(s.mean, 2), number(s.sd, 2), number(s.rmse, 2))

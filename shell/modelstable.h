@@ -6,9 +6,8 @@
 // it (model/residuals.h) for the record and over the run.
 #include <QTableWidget>
 
-#include "model/residuals.h"
 #include "model/targetsolver.h"
-#include "run/recordsummary.h"
+#include "shell/recordtable.h"
 
 class ModelsTable : public QTableWidget {
     Q_OBJECT
@@ -18,9 +17,6 @@ public:
 
     // The record, or an empty table for none; the target column only with a solution.
     void showrecord(const RecordSummary* record, const quorvex::Target& target, const quorvex::TargetSolution* solution);
-    // The residuals over the run, by model; the residual columns only when some were measured.
-    void setrunresiduals(const std::array<quorvex::ResidualStats, quorvex::comparedmodels>& stats);
-
-private:
-    std::array<quorvex::ResidualStats, quorvex::comparedmodels> runresiduals_{};
+    // The residuals over the run's records, by model; the residual columns only when some were measured.
+    void setrun(const RunRecords& records);
 };

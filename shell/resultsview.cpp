@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
-#include <cmath>
 #include <utility>
 
 #include "model/diagnostics.h"
@@ -223,15 +222,7 @@ void ResultsView::setrun(RunRecords records, std::vector<InputWarning> warnings,
         const QHeaderView* header = tableview_->horizontalHeader();
         table_->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
     }
-    std::array<quorvex::ResidualTally, quorvex::comparedmodels> tallies;
-    for (const RecordSummary& record : records_)
-        if (!std::isnan(record.melt.measuredlogfo2)) {
-            const quorvex::PerModel r = quorvex::residuals(record.melt, record.logfo2);
-            for (std::size_t i = 0; i < r.size(); ++i) tallies[i].add(r[i]);
-        }
-    std::array<quorvex::ResidualStats, quorvex::comparedmodels> stats;
-    for (std::size_t i = 0; i < stats.size(); ++i) stats[i] = tallies[i].stats();
-    modelstable_->setrunresiduals(stats);
+    modelstable_->setrun(records_);
     targetpanel_->setsolvable(!records_.empty());
     savebutton_->setEnabled(!records_.empty());
     copybutton_->setEnabled(!records_.empty());
@@ -241,17 +232,16 @@ void ResultsView::setrun(RunRecords records, std::vector<InputWarning> warnings,
 // Columns as the user left them; at first wide enough for their values and
 // their whole title beside the sort arrow, a record's title for 16 letters.
 void ResultsView::sizecolumns() {
-    const QFontMetrics metrics = tableview_->fontMetrics();
-    const QHeaderView* header = tableview_->horizontalHeader();
-    const bool kept = columnwidths_.size() == RecordTable::columns;
-    if (!kept) columnwidths_.clear();
-    for (int c = 0; c < RecordTable::columns; ++c) {
-        const QString widest = c == RecordTable::title ? QString(16, 'M') : QString("-000.000");
-        const int fitted = std::max(header->sectionSizeHint(c), metrics.horizontalAdvance(widest) + 14);
-        tableview_->setColumnWidth(c, kept ? columnwidths_[c] : fitted);
+    if (columnwidths_.size() != RecordTable::columns) {
+        const QFontMetrics metrics = tableview_->fontMetrics();
+        const QHeaderView* header = tableview_->horizontalHeader();
+        columnwidths_.clear();
+        for (int c = 0; c < RecordTable::columns; ++c) {
+            const QString widest = c == RecordTable::title ? QString(16, 'M') : QString("-000.000");
+            columnwidths_ << std::max(header->sectionSizeHint(c), metrics.horizontalAdvance(widest) + 14);
+        }
     }
-    if (!kept)
-        for (int c = 0; c < RecordTable::columns; ++c) columnwidths_ << tableview_->columnWidth(c);
+    for (int c = 0; c < RecordTable::columns; ++c) tableview_->setColumnWidth(c, columnwidths_[c]);
 }
 
 void ResultsView::keeplayout() const {

@@ -3,6 +3,8 @@
 #include <QChart>
 #include <QDir>
 #include <QGraphicsRectItem>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -90,6 +92,13 @@ QMap<QString, QRectF> plottags(QChart* chart) {
         if (!name.isEmpty() && rect && rect->isVisible()) found[name] = rect->mapRectToParent(rect->rect());
     }
     return found;
+}
+
+QStringList legendnames(QChart* chart) {
+    QStringList names;
+    for (QLegendMarker* m : chart->legend()->markers())
+        if (m->isVisible()) names << m->label();
+    return names;
 }
 
 QXYSeries* Harness::series(const char* name) const {

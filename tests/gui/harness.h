@@ -43,6 +43,9 @@ void isolatesettings();
 // The plot's labels by name (FugacityPlot::tagname), where they stand in the chart; shown ones only.
 QMap<QString, QRectF> plottags(QChart* chart);
 
+// The names the plot's legend shows.
+QStringList legendnames(QChart* chart);
+
 // Writes `content` to `path`, creating the folders on the way; false when
 // that fails.
 bool writefile(const QString& path, const QByteArray& content);

@@ -8,8 +8,6 @@
 #include <QGraphicsSimpleTextItem>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLegend>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMenu>
 #include <QTableWidget>
@@ -74,14 +72,6 @@ QString labelof(const QString& key) {
     return b ? qtext(b->display) : key.toUpper();
 }
 
-// The names the legend shows.
-QStringList legendof(const Harness& h) {
-    QStringList names;
-    for (QLegendMarker* m : chartof(h)->legend()->markers())
-        if (m->isVisible()) names << m->label();
-    return names;
-}
-
 QValueAxis* yaxis(const Harness& h) { return qobject_cast<QValueAxis*>(chartof(h)->axes(Qt::Vertical).value(0)); }
 
 PlotChoices everything() {
@@ -139,7 +129,7 @@ private slots:
             QCOMPARE(!line.isEmpty(), on);
             QCOMPARE(choice(h, key)->isChecked(), on);
             QCOMPARE(plottags(chartof(h)).contains(labelof(key)), on && !crowded);
-            QCOMPARE(legendof(h).contains(labelof(key)), on);
+            QCOMPARE(legendnames(chartof(h)).contains(labelof(key)), on);
             if (!on || crowded) return;
             const double level = levelof(key, h.melt(record));
             QCOMPARE(line.size(), 2);
@@ -182,7 +172,7 @@ private slots:
         h.run(path("good.txt"));
         h.select(1);
         const QString own = "own ratio " + QString::fromStdString(fieldreal(h.melt(1).ownratio, 0, 4));
-        QCOMPARE(legendof(h), QStringList({"log fO2", "QFM", "NNO", "CCO", "table", own, "target"}));
+        QCOMPARE(legendnames(chartof(h)), QStringList({"log fO2", "QFM", "NNO", "CCO", "table", own, "target"}));
         for (const EmpiricalModel& m : empiricalmodels()) QVERIFY(drawn(h, qtext(m.name)).isEmpty());
 
         choice(h, "curves")->trigger();
@@ -197,7 +187,7 @@ private slots:
             }
             QVERIFY2(plottags(chartof(h)).contains(qtext(m.name)), m.name.data());
         }
-        QTRY_COMPARE(legendof(h), QStringList({"log fO2", "QFM", "NNO", "CCO", "KC1991", "B2018", "ON2018", "table", own, "target"}));
+        QTRY_COMPARE(legendnames(chartof(h)), QStringList({"log fO2", "QFM", "NNO", "CCO", "KC1991", "B2018", "ON2018", "table", own, "target"}));
 
         Harness again(dir.path());
         again.run(path("good.txt"));

@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QGraphicsRectItem>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -750,9 +749,7 @@ private slots:
         QVERIFY(own->markerShape() != qobject_cast<QScatterSeries*>(h.series("table"))->markerShape());
         QVERIFY(own->markerShape() != qobject_cast<QScatterSeries*>(h.series("target"))->markerShape());
 
-        QStringList listed;
-        for (QLegendMarker* m : chart->legend()->markers())
-            if (m->isVisible()) listed << m->label();
+        const QStringList listed = legendnames(chart);
         QVERIFY(listed.contains("own ratio " + fixed(melt.ownratio, 4)));
         QCOMPARE(listed.contains(QString::fromUtf8("p16–p84")), draws);
         for (const char* model : {"KC1991", "B2018", "ON2018"}) QCOMPARE(listed.contains(model), everything);
