@@ -15,6 +15,7 @@
 #include "batch/batchobserver.h"
 #include "batch/clashes.h"
 #include "batch/progressline.h"
+#include "run/catchsignals.h"
 #include "run/csvexport.h"
 #include "run/deviationtext.h"
 #include "run/reportfile.h"
@@ -40,35 +41,12 @@ struct Options {
 // its new files are removed on the way out, and the command then ends by the
 // same signal, as the shell expects (exit status 130, 143, 129).
 std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 volatile std::sig_atomic_t stopsignal = 0;
 
 extern "C" void stoprun(int signal) {
     stopsignal = signal;
     interrupted.store(true);  // lock-free: safe in a handler
-}
-
-void catchstopsignals() {
-    static_assert(std::atomic<bool>::is_always_lock_free);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction old {};
-        // A signal ignored when the command starts (nohup, a background job) stays ignored.
-        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-        struct sigaction action {};
-        action.sa_handler = stoprun;
-        sigemptyset(&action.sa_mask);
-        // A second signal ends the command at once.
-        action.sa_flags = SA_RESTART | SA_RESETHAND;
-        ::sigaction(signal, &action, nullptr);
-    }
-}
-
-// Ends the command by the signal that stopped it.
-[[noreturn]] void endbysignal() {
-    std::cout.flush();
-    const int signal = stopsignal;
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-    std::_Exit(128 + signal);
 }
 
 std::uint64_t filesize(const std::string& path) {
@@ -196,7 +174,7 @@ int main(int argc, char* argv[]) {
     // Beyond a file-size limit a write then fails as a full disk does, and the
     // next file runs, rather than the signal ending the command.
     std::signal(SIGXFSZ, SIG_IGN);
-    catchstopsignals();
+    catchstopsignals(stoprun);
 
     CLI::App app(
         "Writes the oxygen-fugacity report of each composition file or spreadsheet beside it, named like it\n"
@@ -330,7 +308,10 @@ int main(int argc, char* argv[]) {
             continue;
         }
         allok = (options.tocomposition ? writecompositionof(files[i], options) : runone(files[i], options)) && allok;
-        if (interrupted) endbysignal();
+        if (interrupted) {
+            std::cout.flush();
+            endbysignal(stopsignal);
+        }
     }
 
     // The printed paths and tables are the command's answer: losing them is a failure.

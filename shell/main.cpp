@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <csignal>
 
+#include "run/catchsignals.h"
 #include "shell/appicon.h"
 #include "shell/form1.h"
 #include "shell/programdir.h"
@@ -52,9 +53,7 @@ int main(int argc, char* argv[]) {
     const int status = app.exec();
     if (stopping.caught()) {
         // Ended by the signal, as the shell and the session expect.
-        std::signal(stopping.caught(), SIG_DFL);
-        std::raise(stopping.caught());
-        return 128 + stopping.caught();
+        endbysignal(stopping.caught());
     }
     return status;
 }

@@ -6,12 +6,13 @@
 #include <QSocketNotifier>
 #include <csignal>
 
+#include "run/catchsignals.h"
+
 namespace {
 
 // The handler only writes the signal's number down a pipe: nothing else is
 // safe in it. The window's thread reads it there.
 int pipeends[2] = {-1, -1};
-constexpr int stopsignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void heard(int signal) {
     const char number = static_cast<char>(signal);
@@ -30,15 +31,7 @@ StopSignals::StopSignals(std::function<void(int)> stop, QObject* parent) : QObje
         stop_(caught_);
     });
     if (pipeends[1] < 0) return;
-    for (int signal : stopsignals) {
-        struct sigaction old {};
-        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-        struct sigaction action {};
-        action.sa_handler = heard;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART | SA_RESETHAND;
-        ::sigaction(signal, &action, nullptr);
-    }
+    catchstopsignals(heard);
 }
 
 StopSignals::~StopSignals() {
