@@ -63,8 +63,7 @@ void BatchObserver::writeresiduals(std::ostream& out) const {
     for (std::string_view name : quorvex::comparednames()) out << fieldtext(std::string(name), 9);
     out << "  title\n" << residualrows_;
     using Stats = quorvex::ResidualStats;
-    std::array<Stats, quorvex::comparedmodels> stats;
-    for (std::size_t i = 0; i < stats.size(); ++i) stats[i] = tallies_[i].stats();
+    const std::array<Stats, quorvex::comparedmodels> stats = tallies_.stats();
     const struct {
         const char* name;
         double Stats::*value;
@@ -83,10 +82,8 @@ void BatchObserver::record(const Melt& melt, const RecordResults& results) {
     if (!std::isnan(melt.measuredlogfo2)) {
         const quorvex::PerModel r = quorvex::residuals(melt, results.own.logfo2);
         residualrows_ += fieldreal(melt.measuredlogfo2, 10, 3);
-        for (std::size_t i = 0; i < r.size(); ++i) {
-            residualrows_ += fieldreal(r[i], 9, 3);
-            tallies_[i].add(r[i]);
-        }
+        for (double residual : r) residualrows_ += fieldreal(residual, 9, 3);
+        tallies_.add(r);
         residualrows_ += "  " + showntext(melt.title) + '\n';
     }
     if (!solution_) {

@@ -47,7 +47,7 @@ private:
     std::optional<quorvex::TargetSolution> solution_;  // of the record about to be written
     std::string spreadrows_;  // the table of spreads, a block of rows per record
     std::string residualrows_;  // a row per record with a measured log fO2
-    std::array<quorvex::ResidualTally, quorvex::comparedmodels> tallies_;
+    quorvex::ResidualTallies tallies_;
     bool tablestarted_ = false;
     bool models_ = false;
 };

@@ -40,4 +40,14 @@ ResidualStats ResidualTally::stats() const {
     return s;
 }
 
+void ResidualTallies::add(const PerModel& residuals) {
+    for (std::size_t i = 0; i < residuals.size(); ++i) tallies_[i].add(residuals[i]);
+}
+
+std::array<ResidualStats, comparedmodels> ResidualTallies::stats() const {
+    std::array<ResidualStats, comparedmodels> s;
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = tallies_[i].stats();
+    return s;
+}
+
 }  // namespace quorvex

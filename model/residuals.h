@@ -38,4 +38,14 @@ private:
     double mean_ = 0, m2_ = 0, squares_ = 0;  // Welford's running mean and sum of squared deviations
 };
 
+// A tally for each model, fed a record's residuals at a time.
+class ResidualTallies {
+public:
+    void add(const PerModel& residuals);
+    std::array<ResidualStats, comparedmodels> stats() const;
+
+private:
+    std::array<ResidualTally, comparedmodels> tallies_;
+};
+
 }  // namespace quorvex

@@ -63,16 +63,14 @@ ModelsTable::ModelsTable(QWidget* parent) : QTableWidget(parent) {
 }
 
 void ModelsTable::setrun(const RunRecords& records) {
-    std::array<quorvex::ResidualTally, quorvex::comparedmodels> tallies;
-    for (const RecordSummary& record : records) {
-        const quorvex::PerModel r = quorvex::residuals(record.melt, record.logfo2);
-        for (std::size_t i = 0; i < r.size(); ++i) tallies[i].add(r[i]);
-    }
-    const bool measured = tallies[0].stats().n > 0;
+    quorvex::ResidualTallies tallies;
+    for (const RecordSummary& record : records) tallies.add(quorvex::residuals(record.melt, record.logfo2));
+    const std::array<quorvex::ResidualStats, quorvex::comparedmodels> stats = tallies.stats();
+    const bool measured = stats[0].n > 0;
     setColumnHidden(residualcolumn, !measured);
     setColumnHidden(runcolumn, !measured);
-    for (std::size_t i = 0; i < tallies.size(); ++i) {
-        const quorvex::ResidualStats s = tallies[i].stats();
+    for (std::size_t i = 0; i < stats.size(); ++i) {
+        const quorvex::ResidualStats& s = stats[i];
         setItem(static_cast<int>(i), runcolumn,
                 measured ? numbercell(QString::fromUtf8("%1 \u00b1 %2, RMSE %3, n %4")
                                           .arg(number(s.mean, 2), number(s.sd, 2), number(s.rmse, 2))
