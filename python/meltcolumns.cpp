@@ -43,3 +43,13 @@ std::vector<quorvex::Melt> meltsfrom(const py::list& titles, const Numbers& P, c
 }
 
 Numbers newnumbers(std::size_t n) { return Numbers(static_cast<py::ssize_t>(n)); }
+
+Numbers newnumbers(std::size_t rows, std::size_t columns) {
+    return Numbers({static_cast<py::ssize_t>(rows), static_cast<py::ssize_t>(columns)});
+}
+
+py::list diagnosticslines(const std::vector<std::string>& lines) {
+    py::list list;
+    for (const std::string& line : lines) list.append(py::str(line));
+    return list;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Melts to and from the columns the Python side passes: titles, pressure,
-// temperature and the twelve oxides as read.
+// temperature, the twelve oxides and P2O5 and NiO as read, and the measured
+// log fO2; and the arrays and lists the results go back in.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
@@ -22,6 +23,9 @@ std::string titlebytes(pybind11::handle title);
 std::vector<quorvex::Melt> meltsfrom(const pybind11::list& titles, const Numbers& P, const Numbers& celsius,
                                      const Numbers& wt, const Numbers& minor, const Numbers& measured);
 
-
-// A new array of n doubles.
+// A new array of n doubles, or of rows by columns.
 Numbers newnumbers(std::size_t n);
+Numbers newnumbers(std::size_t rows, std::size_t columns);
+
+// Each melt's diagnostics on one line, as the export's cell holds them.
+pybind11::list diagnosticslines(const std::vector<std::string>& lines);

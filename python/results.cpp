@@ -62,13 +62,6 @@ struct Columns {
     static constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 };
 
-// Each melt's diagnostics on one line, as the export's cell holds them.
-py::list diagnosticslines(const std::vector<std::string>& lines) {
-    py::list list;
-    for (const std::string& line : lines) list.append(py::str(line));
-    return list;
-}
-
 std::vector<double> numberlist(const Numbers& a) { return std::vector<double>(a.data(), a.data() + a.size()); }
 
 // Beside the export's columns: why a melt has no root.
@@ -179,7 +172,7 @@ py::dict residualresults(const py::list& titles, const Numbers& P, const Numbers
             perrow[i] = quorvex::residuals(melts[i], quorvex::evaluate(melts[i], melts[i].ownratio).logfo2);
         });
     }
-    Numbers table({static_cast<py::ssize_t>(melts.size()), static_cast<py::ssize_t>(quorvex::comparedmodels)});
+    Numbers table = newnumbers(melts.size(), quorvex::comparedmodels);
     auto t = table.mutable_unchecked<2>();
     std::array<quorvex::ResidualTally, quorvex::comparedmodels> tallies;
     for (std::size_t i = 0; i < melts.size(); ++i)

@@ -105,12 +105,10 @@ py::dict spreadresults(const py::list& titles, const Numbers& P, const Numbers& 
             }
         });
     }
-    py::list lines;
-    for (const std::string& line : diagnostics) lines.append(py::str(line));
     py::dict result;
     result["names"] = table.names;
     result["numbers"] = table.numbers;
-    result["diagnostics"] = lines;
+    result["diagnostics"] = diagnosticslines(diagnostics);
     result["drawnames"] = each.names;
     result["draws"] = each.numbers;
     return result;
