@@ -58,7 +58,7 @@ PYBIND11_MODULE(_core, m) {
         "read",
         [](const std::string& path, std::optional<double> fe3, std::optional<double> pressure,
            std::optional<double> temperature, const std::string& sheet) {
-            return readmelts(path, {sheet, {pressure, temperature, fe3}});
+            return readmelts(path, {sheet, {pressure, temperature, fe3}, std::nullopt});
         },
         py::arg("path"), py::arg("fe3"), py::arg("pressure"), py::arg("temperature"), py::arg("sheet"));
     m.def("compute", &computeresults, py::arg("titles"), py::arg("P"), py::arg("celsius"), py::arg("wt"), py::arg("minor"), py::arg("measured"),
