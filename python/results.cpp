@@ -76,8 +76,8 @@ const std::vector<ExportColumn>& solvecolumns() {
 
 }  // namespace
 
-py::tuple computeresults(const py::list& titles, const Numbers& P, const Numbers& celsius, const Numbers& wt, const Numbers& minor, const Numbers& measured, const std::optional<Numbers>& ratios, int jobs) {
-    const std::vector<Melt> melts = meltsfrom(titles, P, celsius, wt, minor, measured);
+py::tuple computeresults(const py::tuple& frame, const std::optional<Numbers>& ratios, int jobs) {
+    const std::vector<Melt> melts = meltsfrom(frame);
     const std::vector<double> at = ratios ? numberlist(*ratios) : std::vector<double>(std::begin(quorvex::tableratios),
                                                                                         std::end(quorvex::tableratios));
     const std::size_t permelt = 1 + at.size();
@@ -99,11 +99,11 @@ py::tuple computeresults(const py::list& titles, const Numbers& P, const Numbers
     return py::make_tuple(columns.names, columns.numbers, diagnosticslines(diagnostics));
 }
 
-py::dict solveresults(const py::list& titles, const Numbers& P, const Numbers& celsius, const Numbers& wt, const Numbers& minor, const Numbers& measured, const std::string& targettext, int jobs) {
+py::dict solveresults(const py::tuple& frame, const std::string& targettext, int jobs) {
     const std::optional<quorvex::Target> target = parsetarget(targettext);
     if (!target)
         throw py::value_error(notatarget(targettext));
-    const std::vector<Melt> melts = meltsfrom(titles, P, celsius, wt, minor, measured);
+    const std::vector<Melt> melts = meltsfrom(frame);
 
     // Each melt's roots; none when the target is out of its reach.
     struct Solved {
@@ -149,8 +149,8 @@ py::dict solveresults(const py::list& titles, const Numbers& P, const Numbers& c
     return result;
 }
 
-Numbers curveresults(const py::list& titles, const Numbers& P, const Numbers& celsius, const Numbers& wt, const Numbers& minor, const Numbers& measured, const Numbers& ratios) {
-    const std::vector<Melt> melts = meltsfrom(titles, P, celsius, wt, minor, measured);
+Numbers curveresults(const py::tuple& frame, const Numbers& ratios) {
+    const std::vector<Melt> melts = meltsfrom(frame);
     if (melts.size() != 1) throw py::value_error("a curve is of one melt");
     const std::vector<double> at = numberlist(ratios);
     std::vector<double> logfo2;
@@ -163,8 +163,8 @@ Numbers curveresults(const py::list& titles, const Numbers& P, const Numbers& ce
     return out;
 }
 
-py::dict residualresults(const py::list& titles, const Numbers& P, const Numbers& celsius, const Numbers& wt, const Numbers& minor, const Numbers& measured, int jobs) {
-    const std::vector<Melt> melts = meltsfrom(titles, P, celsius, wt, minor, measured);
+py::dict residualresults(const py::tuple& frame, int jobs) {
+    const std::vector<Melt> melts = meltsfrom(frame);
     std::vector<quorvex::PerModel> perrow(melts.size());
     {
         py::gil_scoped_release nogil;
