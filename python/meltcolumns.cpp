@@ -18,15 +18,19 @@ std::string titlebytes(py::handle title) {
     return py::reinterpret_steal<py::bytes>(bytes).cast<std::string>();
 }
 
-std::vector<quorvex::Melt> meltsfrom(const py::list& titles, const Numbers& P, const Numbers& celsius,
-                                     const Numbers& wt, const Numbers& minor, const Numbers& measured) {
+std::vector<quorvex::Melt> meltsfrom(const py::tuple& frame) {
+    const char* const layout = "titles, P, T, an n by 12 array of oxides, an n by 2 of P2O5 and NiO and the "
+                               "measured log fO2, one row per melt";
+    if (frame.size() != 6) throw std::invalid_argument(layout);
+    const auto titles = frame[0].cast<py::list>();
+    const auto P = frame[1].cast<Numbers>(), celsius = frame[2].cast<Numbers>(), wt = frame[3].cast<Numbers>(),
+               minor = frame[4].cast<Numbers>(), measured = frame[5].cast<Numbers>();
     const std::size_t n = titles.size();
     const auto rows = static_cast<py::ssize_t>(n);
     if (P.size() != rows || celsius.size() != rows || wt.ndim() != 2 || wt.shape(0) != rows ||
         wt.shape(1) != oxidecount || minor.ndim() != 2 || minor.shape(0) != rows ||
         minor.shape(1) != quorvex::minoroxidecount || measured.size() != rows)
-        throw std::invalid_argument("titles, P, T, an n by 12 array of oxides, an n by 2 of P2O5 and NiO and the "
-                                    "measured log fO2, one row per melt");
+        throw std::invalid_argument(layout);
     std::vector<quorvex::Melt> melts;
     melts.reserve(n);
     const auto w = wt.unchecked<2>();
@@ -43,3 +47,13 @@ std::vector<quorvex::Melt> meltsfrom(const py::list& titles, const Numbers& P, c
 }
 
 Numbers newnumbers(std::size_t n) { return Numbers(static_cast<py::ssize_t>(n)); }
+
+Numbers newnumbers(std::size_t rows, std::size_t columns) {
+    return Numbers({static_cast<py::ssize_t>(rows), static_cast<py::ssize_t>(columns)});
+}
+
+py::list diagnosticslines(const std::vector<std::string>& lines) {
+    py::list list;
+    for (const std::string& line : lines) list.append(py::str(line));
+    return list;
+}

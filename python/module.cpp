@@ -58,23 +58,18 @@ PYBIND11_MODULE(_core, m) {
         "read",
         [](const std::string& path, std::optional<double> fe3, std::optional<double> pressure,
            std::optional<double> temperature, const std::string& sheet) {
-            return readmelts(path, {sheet, {pressure, temperature, fe3}});
+            return readmelts(path, {sheet, {pressure, temperature, fe3}, std::nullopt});
         },
         py::arg("path"), py::arg("fe3"), py::arg("pressure"), py::arg("temperature"), py::arg("sheet"));
-    m.def("compute", &computeresults, py::arg("titles"), py::arg("P"), py::arg("celsius"), py::arg("wt"), py::arg("minor"), py::arg("measured"),
-          py::arg("ratios"), py::arg("jobs"));
-    m.def("solve", &solveresults, py::arg("titles"), py::arg("P"), py::arg("celsius"), py::arg("wt"), py::arg("minor"), py::arg("measured"),
-          py::arg("target"), py::arg("jobs"));
-    m.def("curve", &curveresults, py::arg("titles"), py::arg("P"), py::arg("celsius"), py::arg("wt"), py::arg("minor"), py::arg("measured"),
-          py::arg("ratios"));
-    m.def("residuals", &residualresults, py::arg("titles"), py::arg("P"), py::arg("celsius"), py::arg("wt"),
-          py::arg("minor"), py::arg("measured"), py::arg("jobs"));
+    m.def("compute", &computeresults, py::arg("frame"), py::arg("ratios"), py::arg("jobs"));
+    m.def("solve", &solveresults, py::arg("frame"), py::arg("target"), py::arg("jobs"));
+    m.def("curve", &curveresults, py::arg("frame"), py::arg("ratios"));
+    m.def("residuals", &residualresults, py::arg("frame"), py::arg("jobs"));
     m.def(
         "montecarlo",
-        [](const py::list& titles, const Numbers& P, const Numbers& celsius, const Numbers& wt, const Numbers& minor,
-           const Numbers& measured, const Numbers& sd, const Numbers& rsd, long first, long draws, std::uint64_t seed, const std::string& oxides,
-           const std::string& fe3, const std::string& pressure, const std::string& temperature,
-           const std::optional<std::string>& target, bool withdraws, int jobs) {
+        [](const py::tuple& frame, const Numbers& sd, const Numbers& rsd, long first, long draws, std::uint64_t seed,
+           const std::string& oxides, const std::string& fe3, const std::string& pressure,
+           const std::string& temperature, const std::optional<std::string>& target, bool withdraws, int jobs) {
             quorvex::MonteCarlo settings;
             settings.draws = draws;
             settings.seed = seed;
@@ -82,11 +77,10 @@ PYBIND11_MODULE(_core, m) {
             settings.fe3 = deviation(fe3, "sd_fe3");
             settings.P = deviation(pressure, "sd_p");
             settings.T = deviation(temperature, "sd_t");
-            return spreadresults(titles, P, celsius, wt, minor, measured, sd, rsd, first, settings, target, withdraws, jobs);
+            return spreadresults(frame, sd, rsd, first, settings, target, withdraws, jobs);
         },
-        py::arg("titles"), py::arg("P"), py::arg("celsius"), py::arg("wt"), py::arg("minor"), py::arg("measured"),
-        py::arg("sd"), py::arg("rsd"), py::arg("first"), py::arg("draws"), py::arg("seed"), py::arg("oxides"), py::arg("fe3"), py::arg("pressure"),
-        py::arg("temperature"), py::arg("target"), py::arg("withdraws"), py::arg("jobs"));
-    m.def("report", &writereport, py::arg("titles"), py::arg("P"), py::arg("celsius"), py::arg("wt"), py::arg("minor"), py::arg("measured"),
-          py::arg("path"), py::arg("jobs"));
+        py::arg("frame"), py::arg("sd"), py::arg("rsd"), py::arg("first"), py::arg("draws"), py::arg("seed"),
+        py::arg("oxides"), py::arg("fe3"), py::arg("pressure"), py::arg("temperature"), py::arg("target"),
+        py::arg("withdraws"), py::arg("jobs"));
+    m.def("report", &writereport, py::arg("frame"), py::arg("path"), py::arg("jobs"));
 }

@@ -43,12 +43,10 @@ py::dict readmelts(const std::string& path, const TableSettings& settings) {
     const std::size_t n = records.size();
     py::list titles;
     Numbers P = newnumbers(n), T = newnumbers(n), own = newnumbers(n), feot = newnumbers(n), measured = newnumbers(n);
-    Numbers minor({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(quorvex::minoroxidecount)});
-    auto m = minor.mutable_unchecked<2>();
-    Numbers wt({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(oxidecount)});
-    Numbers sd({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(deviationcount)});
-    Numbers rsd({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(deviationcount)});
+    Numbers wt = newnumbers(n, oxidecount), minor = newnumbers(n, quorvex::minoroxidecount);
+    Numbers sd = newnumbers(n, deviationcount), rsd = newnumbers(n, deviationcount);
     auto w = wt.mutable_unchecked<2>();
+    auto m = minor.mutable_unchecked<2>();
     for (std::size_t i = 0; i < n; ++i) {
         const RecordValues& r = records[i];
         titles.append(titletext(r.title));

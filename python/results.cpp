@@ -62,13 +62,6 @@ struct Columns {
     static constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 };
 
-// Each melt's diagnostics on one line, as the export's cell holds them.
-py::list diagnosticslines(const std::vector<std::string>& lines) {
-    py::list list;
-    for (const std::string& line : lines) list.append(py::str(line));
-    return list;
-}
-
 std::vector<double> numberlist(const Numbers& a) { return std::vector<double>(a.data(), a.data() + a.size()); }
 
 // Beside the export's columns: why a melt has no root.
@@ -83,8 +76,8 @@ const std::vector<ExportColumn>& solvecolumns() {
 
 }  // namespace
 
-py::tuple computeresults(const py::list& titles, const Numbers& P, const Numbers& celsius, const Numbers& wt, const Numbers& minor, const Numbers& measured, const std::optional<Numbers>& ratios, int jobs) {
-    const std::vector<Melt> melts = meltsfrom(titles, P, celsius, wt, minor, measured);
+py::tuple computeresults(const py::tuple& frame, const std::optional<Numbers>& ratios, int jobs) {
+    const std::vector<Melt> melts = meltsfrom(frame);
     const std::vector<double> at = ratios ? numberlist(*ratios) : std::vector<double>(std::begin(quorvex::tableratios),
                                                                                         std::end(quorvex::tableratios));
     const std::size_t permelt = 1 + at.size();
@@ -106,11 +99,11 @@ py::tuple computeresults(const py::list& titles, const Numbers& P, const Numbers
     return py::make_tuple(columns.names, columns.numbers, diagnosticslines(diagnostics));
 }
 
-py::dict solveresults(const py::list& titles, const Numbers& P, const Numbers& celsius, const Numbers& wt, const Numbers& minor, const Numbers& measured, const std::string& targettext, int jobs) {
+py::dict solveresults(const py::tuple& frame, const std::string& targettext, int jobs) {
     const std::optional<quorvex::Target> target = parsetarget(targettext);
     if (!target)
         throw py::value_error(notatarget(targettext));
-    const std::vector<Melt> melts = meltsfrom(titles, P, celsius, wt, minor, measured);
+    const std::vector<Melt> melts = meltsfrom(frame);
 
     // Each melt's roots; none when the target is out of its reach.
     struct Solved {
@@ -156,8 +149,8 @@ py::dict solveresults(const py::list& titles, const Numbers& P, const Numbers& c
     return result;
 }
 
-Numbers curveresults(const py::list& titles, const Numbers& P, const Numbers& celsius, const Numbers& wt, const Numbers& minor, const Numbers& measured, const Numbers& ratios) {
-    const std::vector<Melt> melts = meltsfrom(titles, P, celsius, wt, minor, measured);
+Numbers curveresults(const py::tuple& frame, const Numbers& ratios) {
+    const std::vector<Melt> melts = meltsfrom(frame);
     if (melts.size() != 1) throw py::value_error("a curve is of one melt");
     const std::vector<double> at = numberlist(ratios);
     std::vector<double> logfo2;
@@ -170,8 +163,8 @@ Numbers curveresults(const py::list& titles, const Numbers& P, const Numbers& ce
     return out;
 }
 
-py::dict residualresults(const py::list& titles, const Numbers& P, const Numbers& celsius, const Numbers& wt, const Numbers& minor, const Numbers& measured, int jobs) {
-    const std::vector<Melt> melts = meltsfrom(titles, P, celsius, wt, minor, measured);
+py::dict residualresults(const py::tuple& frame, int jobs) {
+    const std::vector<Melt> melts = meltsfrom(frame);
     std::vector<quorvex::PerModel> perrow(melts.size());
     {
         py::gil_scoped_release nogil;
@@ -179,7 +172,7 @@ py::dict residualresults(const py::list& titles, const Numbers& P, const Numbers
             perrow[i] = quorvex::residuals(melts[i], quorvex::evaluate(melts[i], melts[i].ownratio).logfo2);
         });
     }
-    Numbers table({static_cast<py::ssize_t>(melts.size()), static_cast<py::ssize_t>(quorvex::comparedmodels)});
+    Numbers table = newnumbers(melts.size(), quorvex::comparedmodels);
     auto t = table.mutable_unchecked<2>();
     std::array<quorvex::ResidualTally, quorvex::comparedmodels> tallies;
     for (std::size_t i = 0; i < melts.size(); ++i)

@@ -44,9 +44,7 @@ std::vector<std::string> spreadheaders() {
 
 }  // namespace
 
-py::dict spreadresults(const py::list& titles, const Numbers& P, const Numbers& celsius, const Numbers& wt,
-                       const Numbers& minor, const Numbers& measured, const Numbers& sd, const Numbers& rsd,
-                       long first,
+py::dict spreadresults(const py::tuple& frame, const Numbers& sd, const Numbers& rsd, long first,
                        const quorvex::MonteCarlo& settings, const std::optional<std::string>& targettext,
                        bool withdraws, int jobs) {
     std::optional<quorvex::Target> target;
@@ -54,7 +52,7 @@ py::dict spreadresults(const py::list& titles, const Numbers& P, const Numbers& 
         target = parsetarget(*targettext);
         if (!target) throw py::value_error(notatarget(*targettext));
     }
-    std::vector<quorvex::Melt> melts = meltsfrom(titles, P, celsius, wt, minor, measured);
+    std::vector<quorvex::Melt> melts = meltsfrom(frame);
     if (sd.ndim() != 2 || rsd.ndim() != 2 || sd.shape(0) != static_cast<py::ssize_t>(melts.size()) ||
         sd.shape(1) != deviationcount || rsd.shape(0) != sd.shape(0) || rsd.shape(1) != deviationcount)
         throw std::invalid_argument("the uncertainties are two arrays of a row per melt");
@@ -105,12 +103,10 @@ py::dict spreadresults(const py::list& titles, const Numbers& P, const Numbers& 
             }
         });
     }
-    py::list lines;
-    for (const std::string& line : diagnostics) lines.append(py::str(line));
     py::dict result;
     result["names"] = table.names;
     result["numbers"] = table.numbers;
-    result["diagnostics"] = lines;
+    result["diagnostics"] = diagnosticslines(diagnostics);
     result["drawnames"] = each.names;
     result["draws"] = each.numbers;
     return result;

@@ -16,8 +16,6 @@
 // "numbers" (the export's spread columns with the nominal values before
 // them), "diagnostics" (per melt, with any sign of an ill-conditioned answer).
 // With `withdraws`, "draws" too: the numbers of every draw, melt after melt.
-pybind11::dict spreadresults(const pybind11::list& titles, const Numbers& P, const Numbers& celsius, const Numbers& wt,
-                             const Numbers& minor, const Numbers& measured, const Numbers& sd,
-                             const Numbers& rsd, long first,
+pybind11::dict spreadresults(const pybind11::tuple& frame, const Numbers& sd, const Numbers& rsd, long first,
                              const quorvex::MonteCarlo& settings, const std::optional<std::string>& target,
                              bool withdraws, int jobs);

@@ -16,10 +16,8 @@ constexpr std::size_t meltsatonce = 1024;
 
 }  // namespace
 
-void writereport(const py::list& titles, const Numbers& P, const Numbers& celsius, const Numbers& wt, const Numbers& minor,
-                 const Numbers& measured,
-                 const std::string& path, int jobs) {
-    const std::vector<quorvex::Melt> melts = meltsfrom(titles, P, celsius, wt, minor, measured);
+void writereport(const py::tuple& frame, const std::string& path, int jobs) {
+    const std::vector<quorvex::Melt> melts = meltsfrom(frame);
     py::gil_scoped_release nogil;
     OutputFile report(path);
     writeheader(report.stream());

@@ -113,7 +113,7 @@ def compute(melts, ratios=None, *, jobs=None):
     """
     given = None if ratios is None else _ratios(ratios)
     columns = _melts(melts)
-    names, numbers, diagnostics = _core.compute(*columns, given, _jobs(jobs))
+    names, numbers, diagnostics = _core.compute(columns, given, _jobs(jobs))
     _warn(columns[0], diagnostics)
     titles = columns[0]
     permelt = 1 + len(TABLE_RATIOS if given is None else given)
@@ -139,7 +139,7 @@ def solve(melts, target, *, jobs=None):
     """
     columns = _melts(melts)
     titles = columns[0]
-    result = _core.solve(*columns, str(target), _jobs(jobs))
+    result = _core.solve(columns, str(target), _jobs(jobs))
     rows = result["melt"]
     first = _np.unique(rows, return_index=True)[1]
     _warn([titles[i] for i in rows[first]], [result["diagnostics"][i] for i in first])
@@ -168,7 +168,7 @@ def curve(melt, ratios):
     if len(frame) != 1:
         raise ValueError(f"a curve is of one melt, not {len(frame)}")
     at = _ratios(ratios)
-    logfo2 = _core.curve(*_melts(frame), at)
+    logfo2 = _core.curve(_melts(frame), at)
     return _pd.Series(logfo2, index=_pd.Index(at, name="Fe3_FeTot"), name="logfO2")
 
 
@@ -205,8 +205,9 @@ def montecarlo(melts, n, *, seed=0, sd_oxides="2%", sd_fe3=0.02, sd_p="10%", sd_
         raise ValueError(f"seed is {seed}: a seed is a whole number from 0")
     columns = _melts(melts)
     titles = columns[0]
-    result = _core.montecarlo(*columns, *_deviations(melts), int(first), int(n), int(seed), str(sd_oxides), str(sd_fe3), str(sd_p),
-                              str(sd_t), None if target is None else str(target), bool(draws), _jobs(jobs))
+    result = _core.montecarlo(columns, *_deviations(melts), int(first), int(n), int(seed), str(sd_oxides),
+                              str(sd_fe3), str(sd_p), str(sd_t), None if target is None else str(target),
+                              bool(draws), _jobs(jobs))
     _warn(titles, result["diagnostics"])
     if draws:
         rows = _np.repeat(_np.arange(len(titles)), int(n))
@@ -235,7 +236,7 @@ def residuals(melts, *, jobs=None):
     """
     if "logfO2_measured" not in melts.columns:
         raise ValueError("no column logfO2_measured: residuals need a log fO2 measured with each melt")
-    result = _core.residuals(*_melts(melts), _jobs(jobs))
+    result = _core.residuals(_melts(melts), _jobs(jobs))
     frame = _pd.DataFrame(result["residuals"], columns=result["names"], index=melts.index)
     frame.insert(0, "logfO2_measured", _numbers(melts, "logfO2_measured", None))
     frame.attrs["summary"] = _pd.DataFrame(result["summary"], index=result["names"])[["mean", "sd", "rmse", "n"]]
@@ -252,13 +253,14 @@ def report(melts, path, *, jobs=None):
     >>> "basalt" in path.read_text(encoding="utf-8")
     True
     """
-    _core.report(*_melts(melts), _os.fsencode(path), _jobs(jobs))
+    _core.report(_melts(melts), _os.fsencode(path), _jobs(jobs))
 
 
 def _melts(frame):
-    """Titles, pressures, temperatures, the twelve oxides, P2O5 and NiO, and
-    the measured log fO2 of a frame of melts. As in a composition file, an
-    oxide missing, not above 0 or no number counts as 0."""
+    """A frame of melts as the core takes it, one tuple: titles, pressures,
+    temperatures, the twelve oxides, P2O5 and NiO, and the measured log fO2.
+    As in a composition file, an oxide missing, not above 0 or no number
+    counts as 0."""
     repeated = frame.columns[frame.columns.duplicated()].unique().tolist()
     if repeated:
         raise ValueError(f"columns named more than once: {', '.join(map(str, repeated))}; "
