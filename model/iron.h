@@ -16,6 +16,9 @@ inline constexpr long double ownratiofactor = 1.1114L;
 // FeO wt % per extra oxygen of the bulk composition: twice fe2o3perfeo.
 inline constexpr long double ovaluedivisor = 2.22228L;
 
+// All the iron as FeO (wt %) of FeO and Fe2O3 given apart.
+inline double feototof(double feo, double fe2o3) { return static_cast<double>(fe2o3 / fe2o3perfeo + feo); }
+
 // Fe2O3 and FeO (wt %) of total iron feotot at Fe3+/FeTot ratio r.
 inline double fe2o3atratio(double feotot, double r) { return static_cast<double>((feotot * r) * fe2o3perfeo); }
 inline double feoatratio(double feotot, double r) { return (1 - r) * feotot; }

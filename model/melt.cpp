@@ -29,7 +29,7 @@ Melt makemelt(std::string title, double P, double celsius, const OxideValues& wt
 
     const double feo = m.oxidewt[FeO], fe2o3 = m.oxidewt[Fe2O3];
     m.ownratio = static_cast<double>(fe2o3 / (feo * ownratiofactor + fe2o3));
-    m.feotot = static_cast<double>(fe2o3 / fe2o3perfeo + feo);
+    m.feotot = feototof(feo, fe2o3);
     return m;
 }
 

@@ -58,7 +58,7 @@ py::dict readmelts(const std::string& path, const TableSettings& settings) {
         deviationrows(r.deviations, sd.mutable_data(i, 0), rsd.mutable_data(i, 0));
         own.mutable_at(i) = melts[i].ownratio;
         // As entered, beside the oxides as entered; the melt's own is normalised.
-        feot.mutable_at(i) = static_cast<double>(r.wt[Fe2O3] / fe2o3perfeo + r.wt[FeO]);
+        feot.mutable_at(i) = feototof(r.wt[FeO], r.wt[Fe2O3]);
     }
     py::list warninglist;
     for (const InputWarning& w : warnings)

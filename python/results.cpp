@@ -174,17 +174,17 @@ py::dict residualresults(const py::tuple& frame, int jobs) {
     }
     Numbers table = newnumbers(melts.size(), quorvex::comparedmodels);
     auto t = table.mutable_unchecked<2>();
-    std::array<quorvex::ResidualTally, quorvex::comparedmodels> tallies;
-    for (std::size_t i = 0; i < melts.size(); ++i)
-        for (std::size_t j = 0; j < quorvex::comparedmodels; ++j) {
-            t(i, j) = perrow[i][j];
-            tallies[j].add(perrow[i][j]);
-        }
+    quorvex::ResidualTallies tallies;
+    for (std::size_t i = 0; i < melts.size(); ++i) {
+        for (std::size_t j = 0; j < quorvex::comparedmodels; ++j) t(i, j) = perrow[i][j];
+        tallies.add(perrow[i]);
+    }
+    const std::array<quorvex::ResidualStats, quorvex::comparedmodels> stats = tallies.stats();
     py::list names, n;
     std::vector<double> mean, sd, rmse;
     for (std::size_t j = 0; j < quorvex::comparedmodels; ++j) {
         names.append(std::string(quorvex::comparednames()[j]));
-        const quorvex::ResidualStats s = tallies[j].stats();
+        const quorvex::ResidualStats& s = stats[j];
         n.append(s.n);
         mean.push_back(s.mean);
         sd.push_back(s.sd);

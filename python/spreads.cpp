@@ -7,6 +7,7 @@
 #include "deviationcolumns.h"
 #include "model/diagnostics.h"
 #include "parallel.h"
+#include "run/csvexport.h"
 #include "run/targettext.h"
 
 namespace py = pybind11;
@@ -14,10 +15,6 @@ using quorvex::Spread;
 using quorvex::Spreads;
 
 namespace {
-
-// The export's spread columns, its statistics of each quantity.
-const char* const quantities[] = {"logfO2", "dQFM", "dNNO", "dCCO", "O_value", "Fe3_FeTot_target"};
-const char* const statistics[] = {"mean", "sd", "p16", "p50", "p84"};
 
 struct Table {
     py::list names;
@@ -34,11 +31,10 @@ struct Table {
     }
 };
 
+// Each quantity's nominal value, then the export's spread columns.
 std::vector<std::string> spreadheaders() {
-    std::vector<std::string> headers(std::begin(quantities), std::end(quantities));
-    for (const char* quantity : quantities)
-        for (const char* statistic : statistics) headers.push_back(std::string(quantity) + "_" + statistic);
-    headers.insert(headers.end(), {"draws", "clipped_fraction"});
+    std::vector<std::string> headers(std::begin(spreadquantities), std::end(spreadquantities));
+    for (std::string& column : spreadcolumns()) headers.push_back(std::move(column));
     return headers;
 }
 

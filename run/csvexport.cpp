@@ -59,11 +59,21 @@ std::string csvname(const std::string& reportpath) {
     return base + ".csv";
 }
 
+std::vector<std::string> spreadcolumns() {
+    std::vector<std::string> columns;
+    for (const char* quantity : spreadquantities)
+        for (const char* statistic : {"mean", "sd", "p16", "p50", "p84"})
+            columns.push_back(std::string(quantity) + '_' + statistic);
+    columns.insert(columns.end(), {"draws", "clipped_fraction"});
+    return columns;
+}
+
 namespace {
 
-// The quantities whose spreads the export gives, in its order.
-const char* const spreadnames[] = {"logfO2", "dQFM", "dNNO", "dCCO", "O_value", "Fe3_FeTot_target"};
-const char* const spreadstats[] = {"mean", "sd", "p16", "p50", "p84"};
+std::size_t spreadcolumncount() {
+    static const std::size_t count = spreadcolumns().size();
+    return count;
+}
 
 }  // namespace
 
@@ -82,9 +92,7 @@ CsvExport::CsvExport(std::ostream& out, bool spreads) : out_(out), withspreads_(
     for (std::string_view name : quorvex::comparednames()) out_ << ",residual_" << name;
     out_ << ",diagnostics";
     if (withspreads_) {
-        for (const char* name : spreadnames)
-            for (const char* stat : spreadstats) out_ << ',' << name << '_' << stat;
-        out_ << ",draws,clipped_fraction";
+        for (const std::string& column : spreadcolumns()) out_ << ',' << column;
     }
     out_ << "\r\n";
 }
@@ -143,7 +151,7 @@ void CsvExport::row(const std::string& title, Row kind, const quorvex::Target* t
         if (kind == Row::own && spreads_)
             spreadcells(*spreads_);
         else
-            out_ << std::string(std::size(spreadnames) * std::size(spreadstats) + 2, ',');
+            out_ << std::string(spreadcolumncount(), ',');
     }
     out_ << "\r\n";
 }

@@ -23,6 +23,12 @@
 #include "model/montecarlo.h"
 #include "model/targetsolver.h"
 
+// The quantities whose spreads the export gives, in its order, and its
+// columns for them: each one's mean, sd, p16, p50 and p84, then the number of
+// draws and the fraction clipped.
+inline constexpr const char* spreadquantities[] = {"logfO2", "dQFM", "dNNO", "dCCO", "O_value", "Fe3_FeTot_target"};
+std::vector<std::string> spreadcolumns();
+
 class CsvExport {
 public:
     // Titles longer than this many bytes are cut in the spreadsheet, which

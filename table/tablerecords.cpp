@@ -159,7 +159,7 @@ std::optional<std::string> irondisagreement(RowReader& in, const IronColumns& c)
     std::string given;
     for (int column : {c.feo, c.fe2o3})
         if (in.fills(column)) given += (given.empty() ? "" : " and ") + in.header(column);
-    const double astotal = static_cast<double>(feo + fe2o3 / fe2o3perfeo);
+    const double astotal = feototof(feo, fe2o3);
     const std::pair<int, long double> totals[] = {{c.feot, 1}, {c.fe2o3t, fe2o3perfeo}};
     for (const auto& [column, perfeo] : totals) {
         const std::optional<double> value = in.fills(column) ? in.read(column) : std::nullopt;
