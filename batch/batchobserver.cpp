@@ -34,6 +34,7 @@ void BatchObserver::target(const Melt&, const TargetSolution& solution) { soluti
 
 void BatchObserver::spreads(const Melt& melt, const quorvex::Spreads& s) {
     if (csv_) csv_->nextspreads(s);
+    if (summary_) summary_->nextspreads(s);
     const std::pair<const char*, const quorvex::Spread*> rows[] = {
         {"log fO2", &s.logfo2}, {"DelQFM", &s.delqfm}, {"DelNNO", &s.delnno},
         {"DelCCO", &s.delcco},  {"O value", &s.ovalue}, {"Fe3+/FeTot", s.targetratio ? &*s.targetratio : nullptr}};
@@ -86,6 +87,7 @@ void BatchObserver::record(const Melt& melt, const RecordResults& results) {
         tallies_.add(r);
         residualrows_ += "  " + showntext(melt.title) + '\n';
     }
+    if (summary_) summary_->record(inname_, melt, results, solution_ ? &*solution_ : nullptr);
     if (!solution_) {
         if (csv_) csv_->record(melt, results);
         if (models_) modelsrow(melt, results.own);

@@ -10,6 +10,7 @@
 #include "model/targetsolver.h"
 #include "run/csvexport.h"
 #include "run/runobserver.h"
+#include "run/summarytable.h"
 
 class BatchObserver : public RunObserver {
 public:
@@ -18,6 +19,8 @@ public:
                   std::optional<quorvex::Target> target);
     // Records are exported there from now on.
     void exportto(CsvExport* csv) { csv_ = csv; }
+    // And summarised there, a row per record.
+    void summarizeto(SummaryTable* summary) { summary_ = summary; }
     // The empirical models beside the model: their log fO2 at each record's own
     // ratio, or, when a target is solved, the ratio each gives for it.
     void showmodels() { models_ = true; }
@@ -43,6 +46,7 @@ private:
     std::ostream& warnings_;
     std::ostream& table_;
     CsvExport* csv_ = nullptr;
+    SummaryTable* summary_ = nullptr;
     std::optional<quorvex::Target> target_;
     std::optional<quorvex::TargetSolution> solution_;  // of the record about to be written
     std::string spreadrows_;  // the table of spreads, a block of rows per record

@@ -18,6 +18,8 @@
 #include "run/catchsignals.h"
 #include "run/csvexport.h"
 #include "run/deviationtext.h"
+#include "run/methodstext.h"
+#include "run/provenance.h"
 #include "run/reportfile.h"
 #include "run/runreport.h"
 #include "run/tablesource.h"
@@ -35,6 +37,7 @@ struct Options {
     bool tocomposition = false;
     bool progress = false;  // asked for with --progress, or standard error is a terminal
     RunSettings run;
+    SummaryTable* summary = nullptr;  // every file's records summarised there, when asked
 };
 
 // Set by SIGINT, SIGTERM or SIGHUP: the run stops before its next record,
@@ -62,8 +65,11 @@ public:
     BatchRun(const std::string& path, const Options& options)
         : BatchObserver(path, std::cerr, std::cout, options.run.target),
           wantcsv_(options.csv),
-          montecarlo_(options.run.montecarlo.has_value()) {
+          montecarlo_(options.run.montecarlo.has_value()),
+          settings_(options.run),
+          models_(options.models) {
         if (options.models) showmodels();
+        if (options.summary) summarizeto(options.summary);
     }
 
     void started(const std::string& reportpath) override {
@@ -73,11 +79,12 @@ public:
         exportto(&*csv_);
     }
 
-    // Puts the spreadsheet in place and names it on standard output, with a
-    // note when titles were cut there.
-    void finish() {
+    // Puts the spreadsheet in place, with its provenance beside it, and names
+    // it on standard output, with a note when titles were cut there.
+    void finish(const std::string& inpath) {
         if (!csvfile_) return;
         csvfile_->close();
+        writeprovenance(csvfile_->path(), settings_, models_, {identify(inpath)}, "results");
         std::cout << csvfile_->path() << '\n';
         if (csv_->cuttitles() > 0)
             std::cerr << "quorvex-batch: note: " << csvfile_->path() << ": " << csv_->cuttitles() << " title"
@@ -88,6 +95,8 @@ public:
 private:
     bool wantcsv_;
     bool montecarlo_;
+    const RunSettings& settings_;
+    bool models_;
     std::optional<OutputFile> csvfile_;
     std::optional<CsvExport> csv_;
 };
@@ -130,7 +139,7 @@ bool runone(const std::string& path, const Options& options) {
         std::cout << runreport(path, &run, settings) << '\n';
         if (settings.montecarlo) run.writespreads(std::cout, *settings.montecarlo);
         run.writeresiduals(std::cout);
-        run.finish();
+        run.finish(path);
         std::cout.flush();
         return true;
     } catch (const RunCancelled&) {
@@ -257,6 +266,19 @@ int main(int argc, char* argv[]) {
                },
                help)
             ->type_name("SD");
+    std::string summarypath;
+    app.add_option("--summary", summarypath,
+                   "Also write a table with one row per record of every file (its own ratio, log fO2, the offsets, the "
+                   "empirical models, the target's ratio and the spreads) to FILE, with its provenance beside it.")
+        ->type_name("FILE");
+    std::optional<int> digits;
+    app.add_option("--digits", digits, "Round the numbers of --summary to N decimals (default: full precision).")
+        ->type_name("N")
+        ->check(CLI::Range(0, 17));
+    bool methods = false;
+    app.add_flag("--methods", methods,
+                 "Print a methods paragraph for the run, with the references of the model, buffers and empirical "
+                 "models it uses (files may be left out).");
     app.add_flag("--to-composition", options.tocomposition,
                  "Write each spreadsheet as the equivalent composition file on standard output; no report.");
     app.add_option("FILE", files,
@@ -294,9 +316,38 @@ int main(int argc, char* argv[]) {
             }
     }
 
+    if (options.tocomposition && !summarypath.empty()) {
+        std::cerr << "quorvex-batch: --summary summarises results, which --to-composition does not compute\nTry "
+                     "'quorvex-batch --help'.\n";
+        return 2;
+    }
+    if (digits && summarypath.empty()) {
+        std::cerr << "quorvex-batch: --digits rounds the table of --summary, which was not given\nTry "
+                     "'quorvex-batch --help'.\n";
+        return 2;
+    }
     if (files.empty()) {
+        if (methods && summarypath.empty()) {
+            std::cout << methodstext(options.run, options.models);
+            return 0;
+        }
         std::cerr << "quorvex-batch: no composition file given\nTry 'quorvex-batch --help'.\n";
         return 2;
+    }
+
+    // One summary for every file, put in place once all have run.
+    std::optional<OutputFile> summaryfile;
+    std::optional<SummaryTable> summary;
+    std::vector<InputIdentity> summarized;
+    if (!summarypath.empty()) {
+        try {
+            summaryfile.emplace(summarypath);
+        } catch (const RunError& e) {
+            failed(e.what());
+            return 1;
+        }
+        summary.emplace(summaryfile->stream(), digits, options.run.montecarlo.has_value(), options.run.target);
+        options.summary = &*summary;
     }
 
     bool allok = true;
@@ -310,9 +361,26 @@ int main(int argc, char* argv[]) {
         allok = (options.tocomposition ? writecompositionof(files[i], options) : runone(files[i], options)) && allok;
         if (interrupted) {
             std::cout.flush();
+            summaryfile.reset();  // its new file removed
             endbysignal(stopsignal);
         }
+        // A file that cannot be read has no records in the summary, and its failure was told.
+        if (summaryfile) try {
+                summarized.push_back(identify(files[i]));
+            } catch (const RunError&) {
+            }
     }
+    if (summaryfile) {
+        try {
+            summaryfile->close();
+            writeprovenance(summarypath, options.run, options.models, summarized, "summary");
+            std::cout << summarypath << '\n';
+        } catch (const RunError& e) {
+            failed(e.what());
+            allok = false;
+        }
+    }
+    if (methods) std::cout << methodstext(options.run, options.models);
 
     // The printed paths and tables are the command's answer: losing them is a failure.
     std::cout.flush();
