@@ -15,9 +15,13 @@ extensions = [
     "sphinxcontrib.programoutput",
 ]
 myst_enable_extensions = ["dollarmath", "amsmath"]
-# Equations are typeset by the system's own MathJax (libjs-mathjax), so that
-# the guide reads offline and runs no script fetched from elsewhere.
+# Equations are typeset by the system's own MathJax (libjs-mathjax, version 2),
+# so that the guide reads offline and runs no script fetched from elsewhere.
+# MyST marks each page's text as not maths and its equations with the class
+# "math"; MathJax 2 is told so in its own terms (tex2jax), and the MathJax 3
+# setting MyST adds is dropped, since version 2 would not read it.
 mathjax_path = "file:///usr/share/javascript/mathjax/MathJax.js?config=TeX-AMS-MML_HTMLorMML"
+mathjax2_config = {"tex2jax": {"processClass": "math", "ignoreClass": "tex2jax_ignore|mathjax_ignore"}}
 myst_heading_anchors = 3
 # Tables made at build time are included into pages, not pages of their own.
 exclude_patterns = ["_generated/*.md", "examples"]
@@ -38,3 +42,12 @@ import quorvex
 warnings.simplefilter("ignore", quorvex.ModelWarning)
 warnings.simplefilter("ignore", quorvex.InputWarning)
 """
+
+
+def _mathjax2only(app):
+    app.config.mathjax3_config = None
+
+
+def setup(app):
+    # After MyST's own handler of the same event, which sets the MathJax 3 option.
+    app.connect("builder-inited", _mathjax2only, priority=900)
