@@ -1,7 +1,9 @@
 # The user guide: Markdown pages (MyST), the Python reference from the built
 # module's docstrings, the batch command's --help as it runs, and figures that
 # scripts/docs.sh makes into _generated/ before each build.
+import json
 import os
+from pathlib import Path
 
 project = "Quorvex"
 author = "The Quorvex developers"
@@ -14,7 +16,10 @@ extensions = [
     "sphinx.ext.doctest",
     "sphinxcontrib.programoutput",
 ]
-myst_enable_extensions = ["dollarmath", "amsmath"]
+myst_enable_extensions = ["dollarmath", "amsmath", "substitution"]
+# The figures the pages quote from the validation ({{ fired }} …), as
+# scripts/validation.py computed them for this build.
+myst_substitutions = json.loads((Path(__file__).parent / "_generated" / "validation.json").read_text(encoding="utf-8"))
 # Equations are typeset by the system's own MathJax (libjs-mathjax, version 2),
 # so that the guide reads offline and runs no script fetched from elsewhere.
 # MyST marks each page's text as not maths and its equations with the class
