@@ -20,6 +20,7 @@ myst_enable_extensions = ["dollarmath", "amsmath", "substitution"]
 # The figures the pages quote from the validation ({{ fired }} …), as
 # scripts/validation.py computed them for this build.
 myst_substitutions = json.loads((Path(__file__).parent / "_generated" / "validation.json").read_text(encoding="utf-8"))
+myst_substitutions["version"] = release
 # Equations are typeset by the system's own MathJax (libjs-mathjax, version 2),
 # so that the guide reads offline and runs no script fetched from elsewhere.
 # MyST marks each page's text as not maths and its equations with the class
