@@ -15,6 +15,7 @@ from pathlib import Path
 CHROMIUM = Path("/usr/bin/chromium")
 DRIVER = Path("/usr/bin/chromedriver")
 SKIP = 77
+WAIT = 120  # seconds for MathJax to load and typeset a page
 
 # As a reader's browser on a machine without network: no first-run pages, no
 # background fetches, a profile of its own.
@@ -56,7 +57,7 @@ def browser(profile):
     for flag in FLAGS + [f"--user-data-dir={profile}"]:
         options.add_argument(flag)
     driver = webdriver.Chrome(service=Service(str(DRIVER)), options=options)
-    driver.set_script_timeout(120)
+    driver.set_script_timeout(WAIT)
     return driver, ""
 
 
@@ -89,11 +90,16 @@ def main(guide, screenshot=None):
         if driver is None:
             print(f"SKIP: the guide's maths is not checked in a browser: {missing}", file=sys.stderr)
             return SKIP
+        from selenium.common.exceptions import TimeoutException
         try:
             problems = []
             for page in pages:
                 driver.get(page.as_uri())
-                seen = driver.execute_async_script(TYPESET)
+                try:
+                    seen = driver.execute_async_script(TYPESET)
+                except TimeoutException:
+                    problems.append(f"{page.name}: MathJax did not load or finish within {WAIT} s")
+                    continue
                 print(f"{page.name}: {seen['equations']} equations, MathJax {seen['version']}")
                 problems += faults(page, seen)
                 if screenshot and page.name == "models.html":
