@@ -124,6 +124,7 @@ void CsvExport::row(const std::string& title, Row kind, const quorvex::Target* t
     for (int i = 1; i <= oxidecount; ++i)
         out_ << ',' << shortest(i == FeO ? r.feo : i == Fe2O3 ? r.fe2o3 : melt.oxidewt[i]);
     out_ << ',' << shortest(melt.feotot);
+    // P2O5 and NiO per 100 of the twelve, beside them (model/melt.h).
     for (double v : melt.minorwt) out_ << ',' << shortest(v);
     // The model's mole per cent are those of the melt as analysed: at another
     // ratio only the iron split changes, which the wt % columns give.

@@ -2,7 +2,8 @@
 // The results as a spreadsheet: one row per record and ratio (the record's own
 // ratio, every ratio solved for a target when there is one, then the eleven
 // table ratios), with the melt as the model takes it (normalised, its iron
-// split at the row's ratio, and its total iron), so that the spreadsheet
+// split at the row's ratio, and its total iron; P2O5 and NiO per 100 of the
+// twelve oxides, beside them, not among them), so that the spreadsheet
 // reader takes a row back as its total iron at its ratio, the own row as the
 // melt itself. Beside the model: the offsets from the published buffers, the
 // empirical models' log fO2 at the row's ratio and, on target rows, the ratio

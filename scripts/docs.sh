@@ -26,8 +26,8 @@ cp -p "$source/tests/fixtures/experiments/borisov2018.csv" "$work/tests/fixtures
 export PYTHONPATH=$build/python PYTHONDONTWRITEBYTECODE=1 MPLBACKEND=Agg
 export PATH=$(dirname "$batch"):$PATH QUORVEX_DOCS_WORK=$work
 export QUORVEX_VERSION=$("$batch" --version | awk '{print $NF}')
-# The residual table and plot, and the example's curves, as the code makes them now.
-/usr/bin/python3 "$source/scripts/validation.py" "$stage/_generated/validation.png" > "$stage/_generated/validation-table.md"
+# The validation's tables, plot and figures, and the example's curves, as the code makes them now.
+/usr/bin/python3 "$source/scripts/validation.py" "$stage/_generated"
 PYTHONWARNINGS=ignore::UserWarning /usr/bin/python3 "$source/examples/plot_curve.py" "$stage/_generated/melts_fo2.png" > /dev/null
 
 cd "$work"

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Makes the window's screenshots again: the built window (windowdrive) runs a
 # file of ten records on a virtual X screen, with a target solved and the
-# first record drawn 300 times, and each view is captured.
+# first record drawn 300 times, and each view is captured; and the getting
+# started tutorial's run, examples/glasses.csv with its MORB glass solved for
+# QFM+0.5.
 #   scripts/screenshots.sh [BUILD-DIR] [OUT-DIR]
-# BUILD-DIR defaults to build. Into OUT-DIR go design (the design size after
-# the run), opened (the size the window grows to with the results), table,
+# BUILD-DIR defaults to build. Into OUT-DIR go tutorial, design (the design
+# size after the run), opened (the size the window grows to with the results), table,
 # models (every buffer and the empirical models' curves), maximised, dark (a
 # dark palette) and scale2 (QT_SCALE_FACTOR=2). With --docs as OUT-DIR the few
-# the documentation shows are written, reduced, to docs/window.png (opened)
+# the documentation shows are written, reduced, to docs/window.png (tutorial)
 # and docs/screenshots/.
 # Needs Xvfb, xdotool and ImageMagick, which the project itself does not.
 set -euo pipefail
@@ -38,6 +40,9 @@ shots=$work/shots
 mkdir -p "$shots"
 
 /usr/bin/python3 "$source/bench/generate_melts.py" 10 >"$work/melts10.txt"
+# A copy, so that the run's report is written beside it, not among the examples.
+cp "$source/examples/glasses.csv" "$work/glasses.csv"
+input=$work/melts10.txt
 # Settings of the screenshots' own: no kept size, recent files or plot choices of the user's.
 export XDG_CONFIG_HOME=$work/config
 
@@ -55,7 +60,7 @@ stopx() {
   xvfb=
 }
 
-# shot NAME SIZE [windowdrive options…]: runs the file and captures the window once it is ready.
+# shot NAME SIZE [windowdrive options…]: runs $input and captures the window once it is ready.
 # The plot shows the model's own buffers; "models" adds every buffer and the empirical models' curves.
 shot() {
   local name=$1 size=$2
@@ -65,7 +70,7 @@ shot() {
     mkdir -p "$XDG_CONFIG_HOME/Quorvex"
     printf '[General]\nplotBuffers="qfm,nno,cco,iw,mh"\nplotEmpiricalModels=true\n' >"$XDG_CONFIG_HOME/Quorvex/Quorvex.conf"
   fi
-  DISPLAY=$display "$drive" "$@" "$work/melts10.txt" "$size" 30 qfm+0.5 >"$work/drive.out" 2>"$work/drive.err" &
+  DISPLAY=$display "$drive" "$@" "$input" "$size" 30 qfm+0.5 >"$work/drive.out" 2>"$work/drive.err" &
   local pid=$!
   for _ in $(seq 600); do grep -q '^ready$' "$work/drive.out" 2>/dev/null && break; sleep 0.1; done
   sleep 0.5
@@ -78,6 +83,7 @@ shot() {
 }
 
 startx 1600x900x24
+input=$work/glasses.csv shot tutorial open
 shot design 821x407 --draws 300
 shot opened open --draws 300
 shot table open --draws 300 --tab Table
@@ -91,7 +97,7 @@ stopx
 
 if [ "$out" = --docs ]; then
   mkdir -p "$source/docs/screenshots"
-  convert "$shots/opened.png" -strip -colors 256 "$source/docs/window.png"
+  convert "$shots/tutorial.png" -strip -colors 256 "$source/docs/window.png"
   for name in design models maximised dark; do
     convert "$shots/$name.png" -strip -resize '1280x1280>' -colors 256 "$source/docs/screenshots/$name.png"
   done

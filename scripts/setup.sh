@@ -21,17 +21,25 @@ packages=(
   help2man desktop-file-utils appstream dpkg-dev
   python3-sphinx python3-myst-parser furo python3-sphinxcontrib.programoutput libjs-mathjax
 )
+# The browser the guide's equations are checked in; where the system has no
+# Chromium (some architectures), that test is skipped and says so.
+browser=(chromium chromium-driver python3-selenium)
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
+missingof() {
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
+mapfile -t missing < <(missingof "${packages[@]}" "${browser[@]}")
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  mapfile -t missing < <(missingof "${packages[@]}")
+  ((${#missing[@]} == 0)) || DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${browser[@]}" ||
+    echo "No Chromium for this system: the guide's equations will not be checked in a browser"
 fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -18,8 +18,10 @@ QString abouttext() {
                "152&ndash;162.</li>"
                "</ul>"
                "<p>Licensed under the MIT licence.</p>"
-               "<p>Documentation: the README and the examples in /usr/share/doc/quorvex (installed), "
-               "or beside the source; <tt>man quorvex-batch</tt> for the batch command.</p>")
+               "<p>The user guide: press <b>F1</b> to open it in your browser (installed in "
+               "/usr/share/doc/quorvex/guide/index.html); its How to cite page says what to cite with "
+               "which result. The README and the examples are in /usr/share/doc/quorvex (installed), or "
+               "beside the source; <tt>man quorvex-batch</tt> for the batch command.</p>")
         .arg(QUORVEX_VERSION);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The About box: the version, what to cite, the licence and where the
-// documentation is.
+// documentation is: the user guide, which F1 opens.
 #include <QString>
 
 class QWidget;

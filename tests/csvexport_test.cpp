@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/crosschecks.h"
+#include "model/oxides.h"
 #include "run/runfile.h"
 #include "tests/testmelts.h"
 #include "tests/expectediron.h"
@@ -143,6 +144,34 @@ TEST(CsvExport, EachRowHasItsOwnIronAndTheTargetRowNamesItsTarget) {
                 EXPECT_EQ(cell, "") << m.name << ' ' << i;
         }
         EXPECT_EQ(row.back(), "") << "a basalt the model suits has no diagnostics";
+    }
+}
+
+TEST(CsvExport, P2O5AndNiOArePer100OfTheTwelveOxides) {
+    // The twelve oxides as analysed make 80 wt %, beside 20 of P2O5 and 0.4 of
+    // NiO: the twelve are normalised to 100 and the two scaled alike, so the
+    // own row's twelve make 100 and P2O5 and NiO come on top, on every row, as
+    // the empirical models take P2O5. (At another ratio the iron's split adds
+    // or takes the oxygen of the ferric iron.)
+    quorvex::OxideValues wt{};
+    for (auto [k, w] : {std::pair{SiO2, 40.0}, {Al2O3, 12.0}, {FeO, 8.0}, {Fe2O3, 1.0}, {MgO, 9.0}, {CaO, 10.0}})
+        wt[k] = w;
+    quorvex::MinorValues minor{};
+    minor[quorvex::P2O5] = 20;
+    minor[quorvex::NiO] = 0.4;
+    const quorvex::Melt melt = quorvex::makemelt("phosphate-rich", 0.001, 1200, wt, {}, minor);
+    std::ostringstream out;
+    CsvExport csv(out);
+    csv.record(melt, quorvex::evaluaterecord(melt));
+    const auto rows = rowsof(out.str());
+    const auto& header = rows[0];
+    double twelve = 0;
+    for (int k = 1; k <= oxidecount; ++k)
+        twelve += std::stod(rows[1][column(header, std::string(oxidetable[k].name) + "_wtpct")]);
+    EXPECT_NEAR(twelve, 100, 1e-4);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_NEAR(std::stod(rows[i][column(header, "P2O5_wtpct")]), 25, 1e-12) << i;
+        EXPECT_NEAR(std::stod(rows[i][column(header, "NiO_wtpct")]), 0.5, 1e-12) << i;
     }
 }
 

@@ -39,13 +39,14 @@ TEST(Redoxmodels, FractionsOfTheAnhydrousMeltWithAllIronAsFeO) {
     expectfractions(cationfractions(basalt), cations, "cations");
 }
 
-// Kress & Carmichael (1991) as Thermobar's benchmark notebook gives it
-// (PennyWieser/Thermobar, Benchmarking/Add_ons/fo2_magmasattest.ipynb): a dry
-// melt at 1463.15 K and 3 kbar at log fO2 -7.58429552677443 has
-// ln(XFe2O3/XFeO) -2.275006, Fe3+/FeTot 0.170532 (0.170535 by another
-// implementation quoted there). The notebook takes T0 = 1673.15 K where the
-// paper has 1673 K: agreement to about 1e-4 in the ratio. Given in °C, as
-// every front end gives it.
+// Kress & Carmichael (1991) on the dry melt of Thermobar's benchmark notebook
+// (PennyWieser/Thermobar, Benchmarking/Add_ons/fo2_magmasattest.ipynb) at
+// 1463.15 K, 3 kbar and log fO2 -7.58429552677443. The notebook prints
+// Thermobar's own Fe3+/FeTot, 0.170454, and quotes 0.170535 from another
+// program; ln(XFe2O3/XFeO) -2.275006 works out to 0.170532 (Fe3+/Fe2+ is twice
+// XFe2O3/XFeO), the value held here. The notebook takes T0 = 1673.15 K where
+// the paper has 1673 K: the three agree to about 1e-4 in the ratio, which the
+// tolerance allows. Given in °C, as every front end gives it.
 TEST(Redoxmodels, KressCarmichaelMatchesThePublishedBenchmark) {
     OxideValues dry;
     for (auto [k, w] : {std::pair{SiO2, 51.0}, {TiO2, 0.86}, {Al2O3, 16.3}, {FeO, 11.3}, {MnO, 0.16}, {MgO, 8.3},

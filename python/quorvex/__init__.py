@@ -175,8 +175,8 @@ def curve(melt, ratios):
 def montecarlo(melts, n, *, seed=0, sd_oxides="2%", sd_fe3=0.02, sd_p="10%", sd_t=10, target=None, jobs=None,
                draws=False, first=1):
     """Each melt drawn `n` times within its uncertainties, as the batch
-    command's --mc with --seed, --sd-oxides, --sd-fe3, --sd-p, --sd-t and
-    --target: an uncertainty is a number in the quantity's unit (wt %,
+    command's ``--mc`` with ``--seed``, ``--sd-oxides``, ``--sd-fe3``, ``--sd-p``, ``--sd-t`` and
+    ``--target``: an uncertainty is a number in the quantity's unit (wt %,
     Fe3+/FeTot, kbar, °C) or a per cent of it as "10%"; a melt's own, in
     columns such as ``SiO2_wtpct_sd``, ``FeOT_wtpct_rsd`` (per cent),
     ``Fe3_FeTot_sd``, ``P_kbar_sd`` or ``T_C_sd`` (the names in ``DEVIATED``

@@ -192,7 +192,8 @@ private slots:
     }
 
     // The About box names the version, what to cite, the licence and where
-    // the documentation is; the window carries the program's icon.
+    // the documentation is: the user guide and the key that opens it; the
+    // window carries the program's icon.
     void aboutBox() {
         TForm1 form(progdir.path() + '/');
         form.show();
@@ -209,7 +210,8 @@ private slots:
         about->click();
         for (const char* part : {QUORVEX_VERSION, "Veskar et al. (2018)", "Frost (1991)", "O'Neill (1987)",
                                  "Kress &amp; Carmichael (1991)", "Borisov et al. (2018)", "O'Neill et al. (2018)",
-                                 "MIT licence", "/usr/share/doc/quorvex"})
+                                 "MIT licence", "/usr/share/doc/quorvex", "user guide", "<b>F1</b>",
+                                 "/usr/share/doc/quorvex/guide/index.html", "How to cite"})
             QVERIFY2(shown.contains(part), part);
         QVERIFY(!appicon().isNull());
         QVERIFY(!appicon().pixmap(32, 32).toImage().isNull());
