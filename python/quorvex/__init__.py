@@ -356,11 +356,11 @@ def _require(frame):
     """Raises ValueError, naming what is missing, for a frame the core cannot
     compute: without P_kbar or T_C, any oxide, or ferric iron; with an oxide
     under its bare name."""
-    missing = [name for name in ("P_kbar", "T_C") if name not in frame.columns]
+    missing = [f"column {name}" for name in ("P_kbar", "T_C") if name not in frame.columns]
     if not any(name in frame.columns for name in WT_COLUMNS + ["FeOT_wtpct"]):
-        missing.append(f"any oxide ({WT_COLUMNS[0]} ...)")
+        missing.append(f"oxide column ({WT_COLUMNS[0]} ...)")
     if missing:
-        raise ValueError(f"no column {' nor '.join(missing)}: a frame of melts has P_kbar, T_C and the oxides "
+        raise ValueError(f"no {' nor '.join(missing)}: a frame of melts has P_kbar, T_C and the oxides "
                          f"in wt % ({WT_COLUMNS[0]} ...); {_READ}")
     bare = [oxide for oxide, name in zip(OXIDES, WT_COLUMNS) if oxide in frame.columns and name not in frame.columns]
     if bare:
