@@ -372,6 +372,11 @@ def _require(frame):
                          "quorvex.read(frame, fe3=...) splits total iron at one ratio for every row")
 
 
+# How ironcolumns took a row's iron, when it could not: both accounts set, or
+# total iron without a ratio (IronTaken::conflict and IronTaken::noratio).
+_CONFLICT, _NORATIO = 3, 4
+
+
 def _iron(frame, wt):
     """The melts' oxides with their iron as the frame gives it. Where the frame
     has Fe3_FeTot or FeOT_wtpct (as read gives them) and a row's differs from
@@ -388,12 +393,12 @@ def _iron(frame, wt):
     if outside.any():
         raise ValueError(f"Fe3_FeTot lies outside 0 to 1 in {_rows(frame, outside)}")
     wt, taken = _core.ironcolumns(wt, ratio, total)
-    if (taken == 3).any():
-        raise ValueError(f"{_rows(frame, taken == 3)}: Fe3_FeTot and FeOT_wtpct both differ from the iron of "
+    if (taken == _CONFLICT).any():
+        raise ValueError(f"{_rows(frame, taken == _CONFLICT)}: Fe3_FeTot and FeOT_wtpct both differ from the iron of "
                          "FeO_wtpct and Fe2O3_wtpct, and which to believe is unknown; drop Fe3_FeTot and FeOT_wtpct "
                          "to compute the analysis, or FeO_wtpct and Fe2O3_wtpct to split FeOT_wtpct at Fe3_FeTot")
-    if (taken == 4).any():
-        raise ValueError(f"{_rows(frame, taken == 4)}: total iron FeOT_wtpct without a ratio Fe3_FeTot to split it; "
+    if (taken == _NORATIO).any():
+        raise ValueError(f"{_rows(frame, taken == _NORATIO)}: total iron FeOT_wtpct without a ratio Fe3_FeTot to split it; "
                          "give Fe3_FeTot, or quorvex.read(frame, fe3=...) for one ratio for every row")
     return wt
 
