@@ -18,8 +18,10 @@ class CMakeBuild(build_ext):
     def build_extension(self, ext):
         build = Path(self.build_temp).resolve() / "cmake"
         # The project's flags alone: an environment's CXXFLAGS (-ffast-math,
-        # -march=native) would change the numbers.
-        env = {name: value for name, value in os.environ.items() if name not in ("CFLAGS", "CXXFLAGS")}
+        # -march=native) would change the numbers, and LDFLAGS=-ffast-math
+        # would link code that flushes subnormals to zero in every process
+        # that imports the module.
+        env = {name: value for name, value in os.environ.items() if name not in ("CFLAGS", "CXXFLAGS", "LDFLAGS")}
         subprocess.run(["cmake", "-S", str(SOURCE), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release",
                         "-DQUORVEX_MODULE_ONLY=ON", f"-DPython3_EXECUTABLE={sys.executable}"], check=True, env=env)
         jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", str(os.cpu_count() or 1))

@@ -4,6 +4,7 @@
 #include <pybind11/stl.h>
 
 #include "deviationcolumns.h"
+#include "ironcolumns.h"
 #include "model/evaluate.h"
 #include "model/oxides.h"
 #include "readmelts.h"
@@ -54,13 +55,36 @@ PYBIND11_MODULE(_core, m) {
     m.attr("deviationcolumns") = std::vector<std::string>(deviations.begin(), deviations.end());
     m.attr("tableratios") = std::vector<double>(std::begin(quorvex::tableratios), std::end(quorvex::tableratios));
 
+    // The batch command's spreadsheet options: the sheet, and P, T and the
+    // ratio for rows that give none.
+    const auto settings = [](const std::string& sheet, std::optional<double> fe3, std::optional<double> pressure,
+                             std::optional<double> temperature) {
+        return TableSettings{sheet, {pressure, temperature, fe3}, std::nullopt};
+    };
     m.def(
         "read",
-        [](const std::string& path, std::optional<double> fe3, std::optional<double> pressure,
-           std::optional<double> temperature, const std::string& sheet) {
-            return readmelts(path, {sheet, {pressure, temperature, fe3}, std::nullopt});
+        [settings](const std::string& path, std::optional<double> fe3, std::optional<double> pressure,
+                   std::optional<double> temperature, const std::string& sheet) {
+            return readmelts(path, settings(sheet, fe3, pressure, temperature));
         },
         py::arg("path"), py::arg("fe3"), py::arg("pressure"), py::arg("temperature"), py::arg("sheet"));
+    m.def(
+        "readbytes",
+        [settings](const std::string& name, bool filename, const py::bytes& bytes, std::optional<double> fe3,
+                   std::optional<double> pressure, std::optional<double> temperature, const std::string& sheet) {
+            return readbytes(name, filename, bytes.cast<std::string>(), settings(sheet, fe3, pressure, temperature));
+        },
+        py::arg("name"), py::arg("filename"), py::arg("bytes"), py::arg("fe3"), py::arg("pressure"), py::arg("temperature"),
+        py::arg("sheet"));
+    m.def(
+        "readcells",
+        [settings](const std::string& name, const py::list& headers, const py::list& columns,
+                   std::optional<double> fe3, std::optional<double> pressure, std::optional<double> temperature) {
+            return readcells(name, headers, columns, settings({}, fe3, pressure, temperature));
+        },
+        py::arg("name"), py::arg("headers"), py::arg("columns"), py::arg("fe3"), py::arg("pressure"),
+        py::arg("temperature"));
+    m.def("ironcolumns", &ironcolumns, py::arg("wt"), py::arg("ratio"), py::arg("total"));
     m.def("compute", &computeresults, py::arg("frame"), py::arg("ratios"), py::arg("jobs"));
     m.def("solve", &solveresults, py::arg("frame"), py::arg("target"), py::arg("jobs"));
     m.def("curve", &curveresults, py::arg("frame"), py::arg("ratios"));

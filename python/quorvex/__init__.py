@@ -5,9 +5,12 @@ twelve oxides in wt % as analysed (``SiO2_wtpct`` ... ``H2O_wtpct``); it may
 have ``P2O5_wtpct`` and ``NiO_wtpct``, which the thermodynamic model leaves out
 (the empirical models use P2O5), and ``logfO2_measured``, a log fO2 measured
 with the melt in an experiment. ``read`` adds the melt's own ``Fe3_FeTot`` and
-its total iron as FeO as entered, ``FeOT_wtpct``, which the other routines do
-not read. Results carry the columns of the spreadsheet export, under the same
-names, computed by the same core, bit for bit. The examples use this melt:
+its total iron as FeO as entered, ``FeOT_wtpct``: a ratio or total set there
+is the one computed (see ``compute``). ``read`` also makes such a frame of a
+frame under other headers (``SiO2``, ``SiO2_Liq``, ``FeOt_Liq``, ``P_MPa``,
+...); the other routines raise ValueError for a frame they cannot use.
+Results carry the columns of the spreadsheet export, under the same names,
+computed by the same core, bit for bit. The examples use this melt:
 
 >>> import pandas as pd, quorvex
 >>> melts = pd.DataFrame({"title": ["basalt"], "P_kbar": [5.0], "T_C": [1200.0],
@@ -19,7 +22,9 @@ names, computed by the same core, bit for bit. The examples use this melt:
 ('own', 0.137, -7.781, 0.303)
 """
 import logging as _logging
+import math as _math
 import os as _os
+import re as _re
 import warnings as _warnings
 
 import numpy as _np
@@ -51,19 +56,27 @@ class ModelWarning(UserWarning):
     the signs its ``diagnostics`` column holds."""
 
 
-def read(path, *, fe3=None, pressure=None, temperature=None, sheet=None):
+def read(source, *, fe3=None, pressure=None, temperature=None, sheet=None, errors="raise"):
     """The melts of a composition file, or of a spreadsheet (.csv, .tsv, .xlsx),
     one row each, with the oxides as read (before normalising to 100 wt %).
-    For a spreadsheet, as the batch command's options of the same names:
-    `sheet` the worksheet of a workbook (the first when None), `pressure`
-    (kbar), `temperature` (°C) and `fe3` (Fe3+/FeTot dividing total iron) for
-    the rows that give none. Warns of doubtful input with InputWarning. What a
-    spreadsheet's header was taken to mean, and how its rows give their iron,
-    is no warning: it is the frame's ``attrs["mapping"]`` (empty for a
-    composition file), and is logged at level INFO on the "quorvex" logger.
-    Raises OSError for a file that cannot be opened, ValueError for input that does not fit the layout or a
-    spreadsheet with rows that cannot be read, with the batch command's
-    messages.
+    `source` is a path, a file-like object (text or bytes: a composition file
+    when its ``name`` is a file's without a spreadsheet's extension, else a
+    workbook or CSV text) or a pandas DataFrame of analyses under any headers
+    the spreadsheet reader knows (SiO2, SiO2_Liq, FeOT, FeOt_Liq, Fe3FeT,
+    P_MPa, T_K, ...), read as its cells would be from a CSV file: its rows
+    numbered as there (the header row 1, the frame's first row 2), a named
+    index as its first column, the rows read keeping their index labels.
+    For a spreadsheet or frame, as the batch command's options of the same
+    names: `sheet` the worksheet of a workbook (the first when None),
+    `pressure` (kbar), `temperature` (°C) and `fe3` (Fe3+/FeTot dividing total
+    iron) for the rows that give none. Warns of doubtful input with
+    InputWarning. What the header was taken to mean, and how the rows give
+    their iron, is no warning: it is the frame's ``attrs["mapping"]`` (empty
+    for a composition file), and is logged at level INFO on the "quorvex"
+    logger. Rows that cannot be read raise ValueError listing them when
+    `errors` is "raise"; with "warn" the other rows are returned and one
+    UserWarning lists them. Raises OSError for a file that cannot be opened,
+    ValueError for input that does not fit the layout.
 
     >>> import pathlib, tempfile, warnings
     >>> path = pathlib.Path(tempfile.mkdtemp()) / "glass.csv"
@@ -73,10 +86,40 @@ def read(path, *, fe3=None, pressure=None, temperature=None, sheet=None):
     ...     glass = quorvex.read(path, fe3=0.15, pressure=2, temperature=1150)
     >>> glass[["title", "P_kbar", "T_C", "FeOT_wtpct"]].round(6).values.tolist()
     [['G1', 2.0, 1150.0, 9.8]]
+    >>> import pandas as pd
+    >>> liquids = pd.DataFrame({"SiO2_Liq": [50.1], "Al2O3_Liq": [15.2], "FeOt_Liq": [9.8], "MgO_Liq": [7.5],
+    ...     "CaO_Liq": [11.3], "Na2O_Liq": [2.6], "Fe3Fet_Liq": [0.15], "P_kbar": [2.0], "T_K": [1423.15]})
+    >>> quorvex.read(liquids)[["SiO2_wtpct", "FeOT_wtpct", "Fe3_FeTot", "T_C"]].round(6).values.tolist()
+    [[50.1, 9.8, 0.15, 1150.0]]
     """
-    data = _core.read(_os.fsencode(path), None if fe3 is None else float(fe3),
-                      None if pressure is None else float(pressure),
-                      None if temperature is None else float(temperature), "" if sheet is None else str(sheet))
+    if errors not in ("raise", "warn"):
+        raise ValueError(f'errors is {errors!r}: "raise" or "warn"')
+    options = (_option(fe3, "fe3"), _option(pressure, "pressure"), _option(temperature, "temperature"))
+    try:
+        if isinstance(source, _pd.DataFrame):
+            if sheet is not None:
+                raise ValueError("a frame has no sheets: sheet is for a workbook")
+            origin = "the frame"
+            data = _core.readcells(origin, *_cells(source), *options)
+        elif hasattr(source, "read"):
+            given = getattr(source, "name", None)
+            filename = given if isinstance(given, (str, bytes)) and given else None
+            origin = _os.fsdecode(filename) if filename else "the stream"
+            content = source.read()
+            content = content.encode("utf-8") if isinstance(content, str) else bytes(content)
+            data = _core.readbytes(_os.fsencode(origin), filename is not None, content, *options,
+                                   "" if sheet is None else str(sheet))
+        else:
+            origin = _os.fsdecode(source)
+            data = _core.read(_path(source), *options, "" if sheet is None else str(sheet))
+    except ValueError as failure:
+        raise ValueError(_pythonwords(str(failure))) from None
+    if data["skipped"]:
+        listed = "".join(f"\n  {_pythonwords(line)}" for line in data["skipped"])
+        if errors == "raise":
+            raise ValueError(f'{origin}: rows that cannot be read; read(..., errors="warn") returns the others'
+                             + listed)
+        _warnings.warn(f"{origin}: rows that cannot be read, left out" + listed, UserWarning, stacklevel=2)
     columns = {"title": data["title"], "P_kbar": data["P_kbar"], "T_C": data["T_C"]}
     columns.update({name: data["wt"][:, i] for i, name in enumerate(WT_COLUMNS)})
     # What the file gives beside the twelve oxides; a composition file gives none of it.
@@ -88,12 +131,14 @@ def read(path, *, fe3=None, pressure=None, temperature=None, sheet=None):
         columns.update((f"{name}_{suffix}", data[suffix][:, k]) for k, name in enumerate(DEVIATED)
                        if not _np.isnan(data[suffix][:, k]).all())
     for line, title, message in data["warnings"]:
-        where = f'{_os.fsdecode(path)}, line {line}' + (f' ("{title}")' if title else "")
-        _warnings.warn(f"{where}: {message}", InputWarning, stacklevel=2)
-    frame = _pd.DataFrame(columns)
+        where = f"{origin}, line {line}" + (f' ("{title}")' if title else "")
+        _warnings.warn(f"{where}: {_pythonwords(message)}", InputWarning, stacklevel=2)
+    # A frame's rows keep their labels: its first row is the CSV text's row 2.
+    index = source.index[data["row"] - 2] if isinstance(source, _pd.DataFrame) else None
+    frame = _pd.DataFrame(columns, index=index)
     frame.attrs["mapping"] = data["mapping"]
     if data["mapping"]:
-        _log.info("%s: %s", _os.fsdecode(path), data["mapping"])
+        _log.info("%s: %s", origin, data["mapping"])
     return frame
 
 
@@ -107,6 +152,19 @@ def compute(melts, ratios=None, *, jobs=None):
     signs that the model is out of its depth, "; " between them, empty for
     none), which also come as a ModelWarning per melt; the index repeats the
     melt's label. `jobs` threads compute (every core when None).
+
+    The iron is ``FeO_wtpct`` and ``Fe2O3_wtpct``, as in every routine that
+    takes melts. Where the frame also has ``Fe3_FeTot`` or ``FeOT_wtpct`` (as
+    ``read`` gives them) and a row's differs from what its FeO and Fe2O3 give,
+    that value was set, and is computed: a ratio set (a XANES correction, say)
+    splits the row's total iron anew, the total kept; a total set is split at
+    the row's ratio. A row where both differ is refused with a ValueError
+    naming it, as which to believe is unknown; so is a ratio outside 0 to 1.
+    Without FeO and Fe2O3, ``FeOT_wtpct`` is split at ``Fe3_FeTot``.
+
+    >>> edited = melts.assign(Fe3_FeTot=0.2, FeOT_wtpct=melts["FeO_wtpct"] + melts["Fe2O3_wtpct"] / 1.11114)
+    >>> quorvex.compute(edited)[["Fe3_FeTot", "logfO2"]].iloc[0].round(3).tolist()
+    [0.2, -6.986]
 
     >>> quorvex.compute(melts, [0.1, 0.3])[["row", "Fe3_FeTot", "logfO2"]].round(3).values.tolist()
     [['own', 0.137, -7.781], ['table', 0.1, -8.405], ['table', 0.3, -6.041]]
@@ -199,18 +257,17 @@ def montecarlo(melts, n, *, seed=0, sd_oxides="2%", sd_fe3=0.02, sd_p="10%", sd_
     >>> quorvex.montecarlo(melts, 200, seed=1, draws=True).shape
     (200, 12)
     """
-    if int(n) < 1:
-        raise ValueError(f"n is {n}: at least 1 draw")
-    if int(seed) < 0:
-        raise ValueError(f"seed is {seed}: a seed is a whole number from 0")
+    n = _whole(n, "n", 1, 100_000_000, "the draws of each melt")
+    seed = _whole(seed, "seed", 0, 2**64 - 1, "the seed of the draws")
+    first = _whole(first, "first", 1, 2**63 - 1, "the record of the first melt")
     columns = _melts(melts)
     titles = columns[0]
-    result = _core.montecarlo(columns, *_deviations(melts), int(first), int(n), int(seed), str(sd_oxides),
+    result = _core.montecarlo(columns, *_deviations(melts), first, n, seed, str(sd_oxides),
                               str(sd_fe3), str(sd_p), str(sd_t), None if target is None else str(target),
                               bool(draws), _jobs(jobs))
     _warn(titles, result["diagnostics"])
     if draws:
-        rows = _np.repeat(_np.arange(len(titles)), int(n))
+        rows = _np.repeat(_np.arange(len(titles)), n)
         columns = {"title": _objects(titles)[rows], **result["draws"]}
         columns["draw"] = columns["draw"].astype(_np.int64)
         columns["clipped"] = columns["clipped"].astype(bool)
@@ -235,7 +292,8 @@ def residuals(melts, *, jobs=None):
     ['logfO2_measured', 'V2018']
     """
     if "logfO2_measured" not in melts.columns:
-        raise ValueError("no column logfO2_measured: residuals need a log fO2 measured with each melt")
+        raise ValueError("no column logfO2_measured: residuals need a log fO2 measured with each melt; "
+                         "quorvex.read(frame) reads it under other headers (logfO2, dQFM, dNNO, ...)")
     result = _core.residuals(_melts(melts), _jobs(jobs))
     frame = _pd.DataFrame(result["residuals"], columns=result["names"], index=melts.index)
     frame.insert(0, "logfO2_measured", _numbers(melts, "logfO2_measured", None))
@@ -253,32 +311,28 @@ def report(melts, path, *, jobs=None):
     >>> "basalt" in path.read_text(encoding="utf-8")
     True
     """
-    _core.report(_melts(melts), _os.fsencode(path), _jobs(jobs))
+    _core.report(_melts(melts), _path(path), _jobs(jobs))
 
 
 def _melts(frame):
     """A frame of melts as the core takes it, one tuple: titles, pressures,
     temperatures, the twelve oxides, P2O5 and NiO, and the measured log fO2.
     As in a composition file, an oxide missing, not above 0 or no number
-    counts as 0."""
+    counts as 0. The iron is FeO_wtpct and Fe2O3_wtpct, or as Fe3_FeTot and
+    FeOT_wtpct set it (_iron)."""
     repeated = frame.columns[frame.columns.duplicated()].unique().tolist()
     if repeated:
         raise ValueError(f"columns named more than once: {', '.join(map(str, repeated))}; "
                          "each quantity has one column")
-    for name in ("P_kbar", "T_C"):
-        if name not in frame.columns:
-            raise ValueError(f"no column {name}: a frame of melts has P_kbar, T_C and the oxides in wt % "
-                             f"({WT_COLUMNS[0]} ...)")
+    _require(frame)
     P = _numbers(frame, "P_kbar", "pressure")
     T = _numbers(frame, "T_C", "temperature")
     wt = _np.zeros((len(frame), len(OXIDES)))
-    for i, (oxide, name) in enumerate(zip(OXIDES, WT_COLUMNS)):
+    for i, name in enumerate(WT_COLUMNS):
         if name in frame.columns:
             values = _numbers(frame, name, None)
             wt[:, i] = _np.where(values > 0, values, 0.0)
-        elif oxide in frame.columns:
-            _warnings.warn(f'column "{oxide}" matches no oxide and is taken as absent; did you mean {name}? '
-                          "Values are wt %", InputWarning, stacklevel=3)
+    wt = _iron(frame, wt)
     minor = _np.zeros((len(frame), len(MINOR_COLUMNS)))
     for i, name in enumerate(MINOR_COLUMNS):
         if name in frame.columns:
@@ -291,6 +345,69 @@ def _melts(frame):
     else:
         titles = [""] * len(frame)
     return titles, P, T, wt, minor, measured
+
+
+# What read makes of a frame of other headers, said where a frame lacks columns.
+_READ = ("quorvex.read(frame) makes one of a frame with other headers (SiO2, SiO2_Liq, FeOt_Liq, Fe3FeT, "
+         "P_MPa, T_K, ...)")
+
+
+def _require(frame):
+    """Raises ValueError, naming what is missing, for a frame the core cannot
+    compute: without P_kbar or T_C, any oxide, or ferric iron; with an oxide
+    under its bare name."""
+    missing = [f"column {name}" for name in ("P_kbar", "T_C") if name not in frame.columns]
+    if not any(name in frame.columns for name in WT_COLUMNS + ["FeOT_wtpct"]):
+        missing.append(f"oxide column ({WT_COLUMNS[0]} ...)")
+    if missing:
+        raise ValueError(f"no {' nor '.join(missing)}: a frame of melts has P_kbar, T_C and the oxides "
+                         f"in wt % ({WT_COLUMNS[0]} ...); {_READ}")
+    bare = [oxide for oxide, name in zip(OXIDES, WT_COLUMNS) if oxide in frame.columns and name not in frame.columns]
+    if bare:
+        raise ValueError(f"columns {', '.join(bare)} are no columns of a frame of melts, which names its oxides "
+                         f"with their unit ({bare[0]}_wtpct); {_READ}")
+    if "Fe2O3_wtpct" not in frame.columns and "Fe3_FeTot" not in frame.columns:
+        raise ValueError("no column gives the ferric iron, Fe2O3_wtpct or a ratio Fe3_FeTot that splits the total "
+                         "iron (FeOT_wtpct, or FeO_wtpct holding all the iron): without it a melt has no log fO2; "
+                         "quorvex.read(frame, fe3=...) splits total iron at one ratio for every row")
+
+
+# How ironcolumns took a row's iron, when it could not: both accounts set, or
+# total iron without a ratio (IronTaken::conflict and IronTaken::noratio).
+_CONFLICT, _NORATIO = 3, 4
+
+
+def _iron(frame, wt):
+    """The melts' oxides with their iron as the frame gives it. Where the frame
+    has Fe3_FeTot or FeOT_wtpct (as read gives them) and a row's differs from
+    what its FeO_wtpct and Fe2O3_wtpct give, the user set it: a ratio set
+    splits the analysis's total iron, a total set is split at the analysis's
+    ratio (at the row's ratio when it has no FeO nor Fe2O3). A row where both
+    differ, or total iron without a ratio, is refused."""
+    given = [name for name in ("Fe3_FeTot", "FeOT_wtpct") if name in frame.columns]
+    if not given:
+        return wt
+    ratio, total = (_numbers(frame, name, None) if name in given else _np.full(len(frame), _np.nan)
+                    for name in ("Fe3_FeTot", "FeOT_wtpct"))
+    outside = ~_np.isnan(ratio) & ~((ratio >= 0) & (ratio <= 1))
+    if outside.any():
+        raise ValueError(f"Fe3_FeTot lies outside 0 to 1 in {_rows(frame, outside)}")
+    wt, taken = _core.ironcolumns(wt, ratio, total)
+    if (taken == _CONFLICT).any():
+        raise ValueError(f"{_rows(frame, taken == _CONFLICT)}: Fe3_FeTot and FeOT_wtpct both differ from the iron of "
+                         "FeO_wtpct and Fe2O3_wtpct, and which to believe is unknown; drop Fe3_FeTot and FeOT_wtpct "
+                         "to compute the analysis, or FeO_wtpct and Fe2O3_wtpct to split FeOT_wtpct at Fe3_FeTot")
+    if (taken == _NORATIO).any():
+        raise ValueError(f"{_rows(frame, taken == _NORATIO)}: total iron FeOT_wtpct without a ratio Fe3_FeTot to split it; "
+                         "give Fe3_FeTot, or quorvex.read(frame, fe3=...) for one ratio for every row")
+    return wt
+
+
+def _rows(frame, where, shown=10):
+    """The rows where `where` holds, by their labels: "rows 3, 7 and 12 more"."""
+    labels = [repr(label) for label in frame.index[where]]
+    more = f" and {len(labels) - shown} more" if len(labels) > shown else ""
+    return ("row " if len(labels) == 1 else "rows ") + ", ".join(labels[:shown]) + more
 
 
 def _deviations(frame):
@@ -307,13 +424,13 @@ def _deviations(frame):
 
 def _numbers(frame, name, what):
     """A column as doubles. Pressure and temperature must be finite numbers,
-    as the composition file's strict decimals are; an oxide may be missing (NaN)."""
+    as the composition file's strict decimals are; any other quantity may be
+    missing (NaN), never infinite."""
     column = frame[name]
     values = _pd.to_numeric(column, errors="coerce").to_numpy(dtype=float)
-    if what:
-        good = _np.isfinite(values)
-    else:
-        good = ~_np.isnan(values) | column.isna().to_numpy()
+    good = _np.isfinite(values)
+    if not what:
+        good |= column.isna().to_numpy()
     if not good.all():
         i = int(_np.argmin(good))
         where = f"row {frame.index[i]!r}" + ("" if what else f", {name}")
@@ -336,11 +453,64 @@ def _warn(titles, diagnostics):
 
 
 def _jobs(jobs):
-    if jobs is None:
-        return 0
-    if int(jobs) < 1:
-        raise ValueError(f"jobs is {jobs}: at least 1 thread computes")
-    return int(jobs)
+    return 0 if jobs is None else _whole(jobs, "jobs", 1, 1024, "the threads that compute")
+
+
+def _whole(value, name, low, high, what):
+    """`value` as an int, a ValueError in words when it is no whole number from low to high."""
+    try:
+        whole = int(value)
+        fits = whole == value and low <= whole <= high
+    except (TypeError, ValueError, OverflowError):
+        fits = False
+    if not fits:
+        raise ValueError(f"{name} is {value!r}: {what}, a whole number from {low} to {high}")
+    return whole
+
+
+def _option(value, name):
+    """A number read takes for every row, refused where the batch command's
+    option is: not a number, or not finite."""
+    if value is None:
+        return None
+    try:
+        number = float(value)
+    except (TypeError, ValueError):
+        number = _math.nan
+    if not _math.isfinite(number):
+        raise ValueError(f"{name} is {value!r}: a number such as 1.5 or 2e3, within the range of numbers")
+    return number
+
+
+def _path(path):
+    """A path as the core takes it, bytes; one with a NUL byte names no file, as open says."""
+    encoded = _os.fsencode(path)
+    if b"\0" in encoded:
+        raise ValueError("embedded null byte")
+    return encoded
+
+
+# The batch command's options named in the core's messages, said as read's keywords.
+_OPTION = _re.compile(r"--(fe3|pressure|temperature|sheet)\b(?: ([^\s)]+))?")
+
+
+def _pythonwords(message):
+    """A message of the core as Python says it: read's keywords, not the batch command's options."""
+    return _OPTION.sub(lambda m: f"{m.group(1)}={m.group(2) or '...'}", message)
+
+
+def _cells(frame):
+    """A frame's headers and columns as the core's table reader takes them:
+    numbers as numbers, anything else as text, a named index first."""
+    if frame.index.name is not None and frame.index.name not in frame.columns:
+        frame = frame.reset_index()
+    headers, columns = [str(name) for name in frame.columns], []
+    for _, column in frame.items():
+        if _pd.api.types.is_numeric_dtype(column) and not _pd.api.types.is_bool_dtype(column):
+            columns.append(column.to_numpy(dtype=float, na_value=_np.nan))
+        else:
+            columns.append([None if _pd.isna(value) else str(value) for value in column.tolist()])
+    return headers, columns
 
 
 def _objects(values):

@@ -27,6 +27,15 @@ FIXTURES = [
     SOURCE / "python" / "tests" / "fixtures" / "latin1_titles.txt",
 ]
 
+# Whether the FPU keeps subnormals: flush-to-zero (MXCSR FTZ) turns a result
+# below the least normal double into 0, denormals-are-zero (DAZ) an operand.
+# Code for a fresh interpreter, which checks before and after an import.
+SUBNORMALS_KEPT = """
+def subnormals_kept():
+    least_normal, least = float("2.2250738585072014e-308"), float("5e-324")
+    return least_normal / 4 != 0 and least * 2 == float("1e-323")
+"""
+
 
 @pytest.fixture(scope="session")
 def batch():

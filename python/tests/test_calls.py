@@ -2,6 +2,7 @@
 read's options, checked ratios and columns, the model's warnings, the curve
 as a Series, the version and what the package shows."""
 import subprocess
+import sys
 import warnings
 
 import numpy as np
@@ -9,7 +10,7 @@ import pandas as pd
 import pytest
 
 import quorvex
-from conftest import FIXTURES, SOURCE, assert_export, readexport, samebits
+from conftest import FIXTURES, SOURCE, SUBNORMALS_KEPT, assert_export, readexport, samebits
 
 TABLES = SOURCE / "tests" / "fixtures" / "tables"
 # Total iron without a ratio, and no pressure nor temperature: the options give them.
@@ -108,3 +109,9 @@ def test_version_and_what_the_package_shows(batch):
     assert all(hasattr(quorvex, name) for name in quorvex.__all__)
     assert not {"np", "pd", "os", "warnings"} & set(dir(quorvex))
     assert {"read", "compute", "montecarlo", "ModelWarning"} <= set(dir(quorvex))
+
+
+def test_importing_the_module_leaves_the_fpus_mode_as_it_was():
+    check = SUBNORMALS_KEPT + "assert subnormals_kept()\nimport quorvex\nassert subnormals_kept(), 'flushed'\n"
+    done = subprocess.run([sys.executable, "-c", check], capture_output=True, text=True)
+    assert done.returncode == 0, done.stderr

@@ -85,12 +85,6 @@ def test_a_frame_made_by_hand_reads_as_a_composition_file_would():
     assert list(results.index) == [10] * 12 + [20] * 12 and results.index.name == "analysis"
 
 
-def test_an_oxide_without_its_unit_is_named_in_a_warning():
-    made = pd.DataFrame({"P_kbar": [5], "T_C": [1250], "SiO2": [50.2], "FeO_wtpct": [8.1]})
-    with pytest.warns(quorvex.InputWarning, match='"SiO2" matches no oxide .* SiO2_wtpct'):
-        quorvex.compute(made)
-
-
 def test_an_empty_frame_gives_the_columns_and_their_types():
     results = quorvex.compute(quorvex.read(FIXTURES[0]).iloc[:0])
     assert list(results.columns) == COLUMNS and len(results) == 0

@@ -61,15 +61,40 @@ def test_rows_skipped_are_all_listed_with_their_bytes_shown(runbatch, tmp_path):
                      b"c,\x1b[2J,z,1,1200\nd,n.a.,7,1,1200\n")
     done, _ = runbatch(path)
     assert done.returncode == 1
+    rows = ("\n  row 3, column 'SiO2': 'x\\x00y' is no number"
+            "\n  row 4, column 'SiO2': '\\x1b[2J' is no number"
+            "\n  row 4, column 'MgO': 'z' is no number"
+            "\n  row 5, column 'SiO2': 'n.a.' is no number")
+    assert batchmessage(done).endswith(rows)
     with pytest.raises(ValueError) as raised:
         quorvex.read(path)
-    assert str(raised.value) == batchmessage(done)
-    assert str(raised.value).endswith(
-        "rows.csv: 3 rows were skipped; the report holds every other row\n"
-        "  row 3, column 'SiO2': 'x\\x00y' is no number\n"
-        "  row 4, column 'SiO2': '\\x1b[2J' is no number\n"
-        "  row 4, column 'MgO': 'z' is no number\n"
-        "  row 5, column 'SiO2': 'n.a.' is no number")
+    assert str(raised.value) == f'{path}: rows that cannot be read; read(..., errors="warn") returns the others' + rows
+    with pytest.warns(UserWarning) as heard:
+        good = quorvex.read(path, errors="warn")
+    assert [str(w.message) for w in heard if w.category is UserWarning] == [
+        f"{path}: rows that cannot be read, left out" + rows]
+    assert good["title"].tolist() == ["a"]
+    with pytest.raises(ValueError, match="errors is 'ignore'"):
+        quorvex.read(path, errors="ignore")
+
+
+BARE = "Sample,SiO2,Al2O3,FeOT,MgO,CaO\nG1,50.1,15.2,9.8,7.5,11.3\n"
+
+
+@pytest.mark.parametrize("content, options, words", [
+    (BARE, {}, "(fe3=0.15)"),
+    ("Sample,SiO2,FeOT,Fe3FeT\nG1,50.1,9.8,0.1\nG2,50.1,9.8,\n", {"pressure": 1, "temperature": 1200},
+     "none given for every row (fe3=...)"),
+    (BARE, {"fe3": 0.1, "temperature": 1200}, "or one for every row (pressure=...)"),
+    (BARE, {"fe3": 0.1, "pressure": 1}, "or one for every row (temperature=...)"),
+], ids=["no ratio", "a ratio cell empty", "no pressure", "no temperature"])
+def test_reads_messages_name_its_keywords_not_the_batch_commands_options(content, options, words, tmp_path):
+    path = tmp_path / "bare.csv"
+    path.write_text(content)
+    with pytest.raises(ValueError) as raised:
+        quorvex.read(path, **options)
+    assert words in str(raised.value)
+    assert "--" not in str(raised.value) and "report" not in str(raised.value)
 
 
 def test_a_target_that_reads_as_none_raises_the_batch_commands_message(runbatch):
@@ -101,7 +126,7 @@ def test_input_warnings_are_the_batch_commands(runbatch):
 def melts():
     """Two melts; the faults go into the second."""
     return pd.DataFrame({"title": ["a", "b"], "P_kbar": [5.0, 2.0], "T_C": [1250.0, 1100.0],
-                         "SiO2_wtpct": [50.2, 58.0], "FeO_wtpct": [8.1, 5.0]})
+                         "SiO2_wtpct": [50.2, 58.0], "FeO_wtpct": [8.1, 5.0], "Fe2O3_wtpct": [1.5, 1.0]})
 
 
 @pytest.mark.parametrize("change, message", [
@@ -109,17 +134,80 @@ def melts():
     (lambda f: f.assign(T_C=[1250.0, np.nan]), 'temperature expected, got "nan"\n(row 1)'),
     (lambda f: f.assign(P_kbar=[5.0, -np.inf]), 'pressure expected, got "-inf"\n(row 1)'),
     (lambda f: f.assign(SiO2_wtpct=[50.2, "n.d."]), 'real number expected, got "n.d."\n(row 1, SiO2_wtpct)'),
-], ids=["no pressure", "temperature NaN", "pressure infinite", "oxide text"])
+    (lambda f: f.assign(SiO2_wtpct=[50.2, np.inf]), 'real number expected, got "inf"\n(row 1, SiO2_wtpct)'),
+    (lambda f: f.assign(Fe2O3_wtpct=[1.5, -np.inf]), 'real number expected, got "-inf"\n(row 1, Fe2O3_wtpct)'),
+    (lambda f: f.assign(P2O5_wtpct=[0.1, np.inf]), 'real number expected, got "inf"\n(row 1, P2O5_wtpct)'),
+    (lambda f: f.assign(logfO2_measured=[-8.0, np.inf]), 'real number expected, got "inf"\n(row 1, logfO2_measured)'),
+    (lambda f: f.assign(Fe3_FeTot=[0.1, np.inf]), 'real number expected, got "inf"\n(row 1, Fe3_FeTot)'),
+    (lambda f: f.assign(FeOT_wtpct=[9.0, np.inf]), 'real number expected, got "inf"\n(row 1, FeOT_wtpct)'),
+], ids=["no pressure", "temperature NaN", "pressure infinite", "oxide text", "oxide infinite",
+        "oxide minus infinite", "P2O5 infinite", "measured infinite", "ratio infinite", "total infinite"])
 def test_frames_that_do_not_fit_raise_valueerror(change, message):
     bad = change(melts())
-    for run in (quorvex.compute, lambda f: quorvex.solve(f, "qfm"), lambda f: quorvex.curve(f.iloc[[1]], [0.1])):
+    for run in (quorvex.compute, lambda f: quorvex.solve(f, "qfm"), lambda f: quorvex.curve(f.iloc[[1]], [0.1]),
+                lambda f: quorvex.montecarlo(f, 2), lambda f: quorvex.residuals(f.assign(logfO2_measured=-8.0))
+                if "logfO2_measured" not in f else quorvex.residuals(f)):
         with pytest.raises(ValueError) as raised:
             run(bad)
         assert str(raised.value).startswith(message)
 
 
-def test_a_curve_is_of_one_melt_and_jobs_are_counted_from_one():
+def test_one_infinite_measurement_among_many_is_refused_not_dropped():
+    many = pd.concat([melts()] * 50_000, ignore_index=True).assign(logfO2_measured=-8.0)
+    many.loc[77_777, "logfO2_measured"] = np.inf
+    with pytest.raises(ValueError, match="got \"inf\"\n\\(row 77777, logfO2_measured\\)"):
+        quorvex.residuals(many)
+    with pytest.raises(ValueError, match="SiO2_wtpct_sd"):
+        quorvex.montecarlo(melts().assign(SiO2_wtpct_sd=[0.1, np.inf]), 2)
+
+
+def test_a_path_with_a_nul_byte_is_refused_as_open_refuses_it(tmp_path):
+    (tmp_path / "a").write_text(GOOD)
+    with pytest.raises(ValueError) as opened:
+        open(tmp_path / "a\0b.txt")
+    for call in (lambda: quorvex.read(tmp_path / "a\0b.txt"), lambda: quorvex.read(f"{tmp_path}/a\0b.csv"),
+                 lambda: quorvex.report(melts(), tmp_path / "out\0evil_o.txt")):
+        with pytest.raises(ValueError) as raised:
+            call()
+        assert str(raised.value) == str(opened.value)
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["a"]
+
+
+@pytest.mark.parametrize("options, message", [
+    ({"pressure": np.nan}, "pressure is nan: a number"),
+    ({"temperature": np.inf}, "temperature is inf: a number"),
+    ({"temperature": -np.inf}, "temperature is -inf: a number"),
+    ({"fe3": np.nan}, "fe3 is nan: a number"),
+    ({"pressure": "two"}, "pressure is 'two': a number"),
+])
+def test_reads_numbers_for_every_row_are_refused_where_the_batch_command_refuses_them(options, message, tmp_path):
+    path = tmp_path / "bare.csv"
+    path.write_text(BARE)
+    options = {"fe3": 0.1, "pressure": 1, "temperature": 1200, **options}
+    with pytest.raises(ValueError, match=message):
+        quorvex.read(path, **options)
+
+
+@pytest.mark.parametrize("call, message", [
+    (lambda m: quorvex.montecarlo(m, 2, seed=2**64), "seed is 18446744073709551616: the seed of the draws, "
+                                                      "a whole number from 0 to 18446744073709551615"),
+    (lambda m: quorvex.montecarlo(m, 2, seed=-1), "seed is -1: "),
+    (lambda m: quorvex.montecarlo(m, 2, seed=1.5), "seed is 1.5: "),
+    (lambda m: quorvex.montecarlo(m, 2**63), "n is 9223372036854775808: the draws of each melt, a whole number"),
+    (lambda m: quorvex.montecarlo(m, float("inf")), "n is inf: "),
+    (lambda m: quorvex.montecarlo(m, "10"), "n is '10': "),
+    (lambda m: quorvex.compute(m, jobs=2**31), "jobs is 2147483648: the threads that compute, a whole number "
+                                               "from 1 to 1024"),
+    (lambda m: quorvex.compute(m, jobs=0), "jobs is 0: "),
+    (lambda m: quorvex.montecarlo(m, 2, first=2**63), "first is 9223372036854775808: "),
+], ids=["seed 2**64", "seed negative", "seed fraction", "n 2**63", "n infinite", "n text", "jobs 2**31",
+        "jobs 0", "first 2**63"])
+def test_whole_numbers_out_of_range_are_refused_in_words(call, message):
+    with pytest.raises(ValueError) as raised:
+        call(melts())
+    assert str(raised.value).startswith(message)
+
+
+def test_a_curve_is_of_one_melt():
     with pytest.raises(ValueError, match="a curve is of one melt, not 2"):
         quorvex.curve(melts(), [0.1])
-    with pytest.raises(ValueError, match="jobs is 0"):
-        quorvex.compute(melts(), jobs=0)

@@ -73,7 +73,7 @@ def test_an_uncertainty_both_ways_or_unreadable_is_refused():
         quorvex.montecarlo(melts.assign(SiO2_wtpct_sd=0.5, SiO2_wtpct_rsd=1), 5)
     with pytest.raises(ValueError, match="sd_p is \"ten\""):
         quorvex.montecarlo(melts, 5, sd_p="ten")
-    with pytest.raises(ValueError, match="at least 1 draw"):
+    with pytest.raises(ValueError, match="n is 0: the draws of each melt, a whole number from 1"):
         quorvex.montecarlo(melts, 0)
 
 
