@@ -116,25 +116,39 @@ TEST(Headers, RefusedWithWhatAHeaderNeeds) {
     }
 }
 
-// The export's layout, which reads back as the melt of each row: its own log
-// fO2 and offsets are results beside the measurement it names, its FeO and
-// Fe2O3 the split of its total iron; a table of analyses without that name
-// keeps them as given.
+// The export's layout, told by a column only the export writes, however few
+// of its columns are kept, and read back as the melt of each row: its own log
+// fO2 and offsets are results beside the measurement it names
+// logfO2_measured, its FeO and Fe2O3 the split of its total iron at its ratio.
+// A table of analyses keeps them as given, whatever it names its measurement.
 TEST(Headers, ExportReadsBackAsItsMelts) {
     const struct {
         std::string csv;
         int measured, feo;  // columns, -1: none
+        bool exportlayout;
     } cases[] = {
         {"title,P_kbar,T_C,Fe3_FeTot,logfO2,dQFM,dFROSTQFM,FeO_wtpct,Fe2O3_wtpct,FeOT_wtpct,logfO2_measured,logfO2_sd\n",
-         10, -1},
-        {"title,FeO_wtpct,Fe2O3_wtpct,logfO2,logfO2_measured\n", 4, 1},
-        {"title,FeOT_wtpct,Fe3_FeTot,logfO2\n", 3, -1},
-        {"title,FeO,Fe2O3,dFROSTQFM\n", 3, 1},
+         10, -1, true},
+        {"title,FeO_wtpct,Fe2O3_wtpct,logfO2,logfO2_measured\n", 4, 1, true},
+        {"title,FeOT_wtpct,Fe3_FeTot,logfO2\n", -1, -1, true},
+        {"title,SiO2_wtpct,FeO_wtpct,Fe2O3_wtpct,FeOT_wtpct,logfO2_measured\n", 5, 2, true},  // no ratio to split by
+        // With its empty columns dropped (logfO2_measured among them), or its unnamed offsets.
+        {"title,row,P_kbar,T_C,Fe3_FeTot,logfO2,dQFM,dNNO,dCCO,O_value,FeO_wtpct,FeOT_wtpct,dFROSTQFM,logfO2_KC1991\n",
+         -1, -1, true},
+        {"title,P_kbar,T_C,Fe3_FeTot,logfO2,FeOT_wtpct,SiO2_molpct,dFROSTQFM,dIW\n", -1, -1, true},
+        {"title,SiO2,logfO2,residual_V2018\n", -1, -1, true},
+        // A table of analyses: its measurement, by whatever name, and its own iron.
+        {"title,FeO,Fe2O3,dFROSTQFM\n", 3, 1, false},
+        {"Sample,SiO2,FeO,Fe2O3,FeOT,P_kbar,T_C,logfO2_measured\n", 7, 2, false},
+        {"Sample,SiO2,FeO,Fe2O3,FeOT,Fe3FeT,logfO2\n", 6, 2, false},
+        {"Sample,SiO2_Liq,FeOt_Liq,Fe3Fet_Liq,logfO2\n", 4, -1, false},
     };
     for (const auto& c : cases) {
         const HeaderMap map = mapcsv(c.csv);
         EXPECT_EQ(map.find(Quantity::measuredlogfo2), c.measured) << c.csv;
         EXPECT_EQ(map.find(Quantity::oxide, FeO), c.feo) << c.csv;
+        EXPECT_EQ(map.exportlayout, c.exportlayout) << c.csv;
+        EXPECT_EQ(mappingsummary(map).starts_with("laid out as the export"), c.exportlayout) << mappingsummary(map);
     }
 }
 

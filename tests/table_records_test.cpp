@@ -30,9 +30,9 @@ TEST(TableRecords, IronConventionsRefused) {
         TableOptions options;
         std::string message;
     } cases[] = {
-        {"SiO2,FeO,Fe3FeT", {},
-         "column 'Fe3FeT' gives a ferric ratio, which splits total iron, but no column gives total iron (FeOT or "
-         "Fe2O3T); where FeO holds all the iron, name it FeOT"},
+        {"SiO2,MgO,Fe3FeT", {},
+         "column 'Fe3FeT' gives a ferric ratio, which splits total iron, but no column gives iron (FeO, Fe2O3, FeOT "
+         "or Fe2O3T)"},
         {"SiO2,FeOt", {},
          "total iron 'FeOt' needs a ferric ratio to be split into FeO and Fe2O3: add a column Fe3FeT (Fe3+/FeTot, 0 "
          "to 1) or give one ratio for every row (--fe3 0.15)"},
@@ -152,7 +152,7 @@ TEST(TableRecords, IronWaysMixedInOneFile) {
     const TableRecords split = readtext("Sample,SiO2,FeO,Fe2O3,FeOT\na,50,8,1.5,\nb,50,,,9\nc,50,9,,\nd,51,,,\n",
                                         {std::nullopt, std::nullopt, 0.2});
     ASSERT_EQ(split.records.size(), 4u);
-    EXPECT_EQ(ironsummary(split), "iron as FeO and Fe2O3 in 2 rows, as total iron split at a ratio in 1 row, none in 1 row");
+    EXPECT_EQ(readsummary(split), "iron as FeO and Fe2O3 in 2 rows, as total iron split at a ratio in 1 row, none in 1 row");
 }
 
 // In a file of decimal commas a number written with a point is read with the
@@ -178,11 +178,17 @@ TEST(TableRecords, PointsInADecimalCommaFile) {
         {"FeOT", "120.5", "row 2, column 'FeOT': '120.5' reads as 120.5 wt %, above 100 wt %"},
     };
     const TableOptions given{1.0, 1200.0, 0.2};
+    // The row's own: an option its column makes unused is told of on the header's.
+    const auto rowwarnings = [&](const std::string& csv) {
+        std::vector<std::string> found;
+        for (const RowMessage& w : readtext(csv, given).warnings)
+            if (w.row == 2) found.push_back(w.text);
+        return found;
+    };
     for (const auto& c : cases) {
         const std::string head = c.header == "SiO2" ? "Sample;SiO2" : "Sample;SiO2;" + c.header;
         const std::string row = c.header == "SiO2" ? "a;" + c.cell : "a;50;" + c.cell;
-        std::vector<std::string> found;
-        for (const RowMessage& w : readtext(head + "\n" + row + "\n", given).warnings) found.push_back(w.text);
+        const std::vector<std::string> found = rowwarnings(head + "\n" + row + "\n");
         if (c.warning.empty()) {
             EXPECT_TRUE(found.empty()) << c.header << " " << c.cell << ": " << found[0];
         } else {
@@ -195,7 +201,7 @@ TEST(TableRecords, PointsInADecimalCommaFile) {
         std::string pointhead = head;
         std::replace(pointhead.begin(), pointhead.end(), ';', ',');
         if (c.cell.find(',') == std::string::npos) {
-            EXPECT_TRUE(readtext(pointhead + "\n" + pointrow + "\n", given).warnings.empty()) << c.cell;
+            EXPECT_TRUE(rowwarnings(pointhead + "\n" + pointrow + "\n").empty()) << c.cell;
         }
     }
 }
@@ -241,7 +247,7 @@ TEST(TableRecords, BadCells) {
         {"-", 0, "row 2, column 'MnO': '-' counts as 0", false},
         {"\u2014", 0, "row 2, column 'MnO': '\u2014' counts as 0", false},
         {"\u2013", 0, "row 2, column 'MnO': '\u2013' counts as 0", false},
-        {"-0.5", -0.5, "row 2, column 'MnO': negative value -0.5", false},
+        {"-0.5", 0, "row 2, column 'MnO': negative value -0.5 counts as 0, as in a composition file", false},
         {"n.a.", 0, "row 2, column 'MnO': 'n.a.' is no number", true},
         {"<LOD", 0, "row 2, column 'MnO': '<LOD' is no number", true},
         {"0,5", 0, "row 2, column 'MnO': '0,5' is no number", true},  // a decimal comma only in semicolon files
@@ -251,7 +257,7 @@ TEST(TableRecords, BadCells) {
         {"1e999", 0, "row 2, column 'MnO': '1e999' is no number", true},
         // Control bytes shown, so that none reaches a terminal and a NUL cuts
         // no message short; long cells cut.
-        {"\t-0.5", -0.5, "row 2, column 'MnO': negative value \\x09-0.5", false},
+        {"\t-0.5", 0, "row 2, column 'MnO': negative value \\x09-0.5 counts as 0, as in a composition file", false},
         {std::string("n\0a", 3), 0, "row 2, column 'MnO': 'n\\x00a' is no number", true},
         {"\x1b[2Jx", 0, "row 2, column 'MnO': '\\x1b[2Jx' is no number", true},
         {std::string(1000, 'x'), 0, "row 2, column 'MnO': '" + std::string(256, 'x') + "...' is no number", true},
@@ -272,7 +278,7 @@ TEST(TableRecords, BadCells) {
 }
 
 TEST(TableRecords, SkippedRowsTellEveryBadCellAndNoWarning) {
-    const TableRecords read = readtext("Sample,SiO2,MnO,MgO\nA,x,,y\n");
+    const TableRecords read = readtext("Sample,SiO2,MnO,MgO,CaO\nA,x,,y,11\n");
     EXPECT_TRUE(read.records.empty());
     EXPECT_TRUE(read.warnings.empty());
     EXPECT_EQ(texts(read.errors), (std::vector<std::string>{"row 2, column 'SiO2': 'x' is no number",
