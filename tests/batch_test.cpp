@@ -688,12 +688,12 @@ TEST_F(Batch, SpreadsheetsRefusedAndRowsSkipped) {
 // or an escape sequence is shown, not passed on, in the report's failure and
 // in --to-composition's messages alike.
 TEST_F(Batch, SkippedRowsListedWithTheirBytesShown) {
-    const std::string text = "Sample,SiO2,MgO,P_kbar,T_C\n"
-                             "a,50,7,1,1200\n"
-                             "b,x" + std::string(1, '\0') + "y,7,1,1200\n"
-                             "c,\x1b[2J,z,1,1200\n"
-                             "d,50,7,1,1200\n"
-                             "e,n.a.,7,1,1200\n";
+    const std::string text = "Sample,SiO2,MgO,CaO,P_kbar,T_C\n"
+                             "a,50,7,11,1,1200\n"
+                             "b,x" + std::string(1, '\0') + "y,7,11,1,1200\n"
+                             "c,\x1b[2J,z,11,1,1200\n"
+                             "d,50,7,11,1,1200\n"
+                             "e,n.a.,7,11,1,1200\n";
     write("t.csv", text);
     const std::string listed = "t.csv: 3 rows were skipped; the report holds every other row\n"
                                "  row 3, column 'SiO2': 'x\\x00y' is no number\n"
