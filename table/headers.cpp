@@ -136,8 +136,11 @@ std::string quantityname(const ColumnMeaning& m) {
 // "SiO2", "pressure, MPa → kbar", "SiO2 uncertainty, relative %".
 std::string describe(const ColumnMeaning& m) {
     const std::string name = quantityname(m);
-    if (m.spread == Spread::absolute) return name + " uncertainty, absolute";
-    if (m.spread == Spread::relative) return name + " uncertainty, relative %";
+    // Iron is drawn as its total and its ratio: Fe2O3's own spread has no place.
+    const std::string unused = m.quantity == Quantity::oxide && m.oxide == Fe2O3
+                                   ? ", not used: iron is drawn as its total and its ratio" : "";
+    if (m.spread == Spread::absolute) return name + " uncertainty, absolute" + unused;
+    if (m.spread == Spread::relative) return name + " uncertainty, relative %" + unused;
     if (m.quantity == Quantity::pressure)
         return name + ", " + (m.unit == Unit::kbar ? "kbar" : unitname(m.unit) + " \u2192 kbar");
     if (m.quantity == Quantity::temperature)

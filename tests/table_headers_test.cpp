@@ -230,6 +230,10 @@ TEST(Headers, Summary) {
          "no column, taken as 0: TiO2, Al2O3, Cr2O3, MnO, MgO, CaO, Na2O, K2O, H2O; ignored: column 3, Name"},
         {"SiO2,TiO2,Al2O3,Cr2O3,Fe2O3,FeO,MnO,MgO,CaO,Na2O,K2O,H2O\n1,1,1,1,1,1,1,1,1,1,1,1\n",
          "no sample names: records are titled by their row"},
+        {"SiO2,FeO,Fe2O3,FeO_sd,Fe2O3_sd\n",
+         "'FeO_sd' \u2192 FeO uncertainty, absolute; 'Fe2O3_sd' \u2192 Fe2O3 uncertainty, absolute, not used: iron is "
+         "drawn as its total and its ratio; no sample names: records are titled by their row; no column, taken as 0: "
+         "TiO2, Al2O3, Cr2O3, MnO, MgO, CaO, Na2O, K2O, H2O"},
         // Thermobar's liquids
         {"Sample_ID_Liq,SiO2_Liq,TiO2_Liq,Al2O3_Liq,FeOt_Liq,MnO_Liq,MgO_Liq,CaO_Liq,Na2O_Liq,K2O_Liq,Cr2O3_Liq,"
          "P2O5_Liq,H2O_Liq,Fe3Fet_Liq,P_kbar,T_K\n",
