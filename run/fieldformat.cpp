@@ -33,6 +33,7 @@ std::string fixedpoint(Real x, int d) {
 }  // namespace
 
 std::string fieldreal(double x, int w, int d) { return fieldtext(fixedpoint(x, d), w); }
+std::string fieldreal(long double x, int w, int d) { return fieldtext(fixedpoint(x, d), w); }
 
 std::string fieldbounded(double x, int w, int d) {
     const std::string fixed = fixedpoint(x, d);
@@ -44,6 +45,6 @@ std::string fieldbounded(double x, int w, int d) {
         if (static_cast<int>(text.size()) < w || p == 0) return fieldtext(text, w);
     }
 }
-std::string fieldreal(long double x, int w, int d) { return fieldtext(fixedpoint(x, d), w); }
+
 // Adding +0 turns -0 into 0: an integer has no negative zero.
 std::string fieldrounded(double x, int w) { return fieldtext(fixedpoint(std::nearbyint(x) + 0.0, 0), w); }

@@ -77,9 +77,10 @@ struct HeaderMap {
 };
 
 // Whether a header is one that only the export (and the Python module's
-// frames, which share its names) writes: an oxide with _wtpct or _molpct, as
-// FeOT_wtpct, O_value, and a model's logfO2_, Fe3_FeTot_ or residual_ column,
-// as logfO2_KC1991. Matched as written, ignoring case and surrounding blanks.
+// frames, which share its names) writes: an oxide with _wtpct or _molpct
+// (SiO2_wtpct, P2O5_molpct), FeOT_wtpct, O_value, and a model's logfO2_,
+// Fe3_FeTot_ or residual_ column (logfO2_KC1991). Matched as written, ignoring
+// case and surrounding blanks.
 bool exportheader(std::string_view header);
 
 // Maps the first row of the table, the header, to column meanings. A column

@@ -247,7 +247,7 @@ IronWay readiron(RowReader& in, const IronColumns& c, const TableOptions& option
     if (!ratio && in.fills(c.ratio)) return IronWay::total;  // a cell that gives no ratio: told of
     if (!ratio && options.fe3) {
         ratio = options.fe3;
-        fe3rows += total;
+        if (total) ++fe3rows;
     }
     if (!ratio) {
         if (c.ratio >= 0 && in.missing(c.ratio))
