@@ -71,7 +71,7 @@ void BatchObserver::writeresiduals(std::ostream& out) const {
     } rows[] = {{"mean", &Stats::mean}, {"sd", &Stats::sd}, {"RMSE", &Stats::rmse}};
     for (const auto& row : rows) {
         out << fieldtext(row.name, 10);
-        for (const Stats& s : stats) out << fieldreal(s.*row.value, 9, 3);
+        for (const Stats& s : stats) out << fieldbounded(s.*row.value, 9, 3);
         out << '\n';
     }
     out << fieldtext("n", 10);
@@ -82,8 +82,9 @@ void BatchObserver::writeresiduals(std::ostream& out) const {
 void BatchObserver::record(const Melt& melt, const RecordResults& results) {
     if (!std::isnan(melt.measuredlogfo2)) {
         const quorvex::PerModel r = quorvex::residuals(melt, results.own.logfo2);
-        residualrows_ += fieldreal(melt.measuredlogfo2, 10, 3);
-        for (double residual : r) residualrows_ += fieldreal(residual, 9, 3);
+        // Bounded: a model far from a measurement must not run its column into the next.
+        residualrows_ += fieldbounded(melt.measuredlogfo2, 10, 3);
+        for (double residual : r) residualrows_ += fieldbounded(residual, 9, 3);
         tallies_.add(r);
         residualrows_ += "  " + showntext(melt.title) + '\n';
     }

@@ -98,9 +98,10 @@ void checktable(const Table& table) {
     require(table.width <= lastcolumn);
 }
 
-// Every data row is a record or has a message saying why not.
+// Every data row is a record, has a message saying why not, or is counted
+// as holding no analysis.
 void checkrecords(const Table& table, const TableRecords& read) {
-    std::set<long> accounted;
+    std::set<long> accounted(read.withoutanalyses.begin(), read.withoutanalyses.end());
     for (const TableRecord& r : read.records) accounted.insert(r.row);
     for (const RowMessage& m : read.errors) {
         requireshowable(m.text);
@@ -128,6 +129,7 @@ bool fuzztable(const std::uint8_t* data, std::size_t size) {
         options.fe3 = 0.2;
         TableRecords read = readrecords(table, map, options);
         checkrecords(table, read);
+        requireshowable(readsummary(read));
         requireconditions(read);
         std::ostringstream composition;
         writecomposition(composition, read.records);

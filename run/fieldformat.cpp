@@ -34,5 +34,17 @@ std::string fixedpoint(Real x, int d) {
 
 std::string fieldreal(double x, int w, int d) { return fieldtext(fixedpoint(x, d), w); }
 std::string fieldreal(long double x, int w, int d) { return fieldtext(fixedpoint(x, d), w); }
+
+std::string fieldbounded(double x, int w, int d) {
+    const std::string fixed = fixedpoint(x, d);
+    if (static_cast<int>(fixed.size()) < w) return fieldtext(fixed, w);
+    char digits[64];
+    for (int p = d;; --p) {
+        const auto res = std::to_chars(digits, digits + sizeof digits, x, std::chars_format::scientific, p);
+        const std::string_view text(digits, static_cast<std::size_t>(res.ptr - digits));
+        if (static_cast<int>(text.size()) < w || p == 0) return fieldtext(text, w);
+    }
+}
+
 // Adding +0 turns -0 into 0: an integer has no negative zero.
 std::string fieldrounded(double x, int w) { return fieldtext(fixedpoint(std::nearbyint(x) + 0.0, 0), w); }

@@ -9,5 +9,9 @@
 std::string fieldtext(std::string_view text, int w);
 std::string fieldreal(double x, int w, int d);
 std::string fieldreal(long double x, int w, int d);
+// real:w:d where it leaves a blank before it in w; else in scientific
+// notation with as many digits as do ("  -1.2e+308"): for tables of values
+// without a bound, whose columns must stay apart. Never cut below w = 8.
+std::string fieldbounded(double x, int w, int d);
 // A temperature as a whole number, halfway values going to the even integer.
 std::string fieldrounded(double x, int w);

@@ -42,11 +42,13 @@ void checkrecords(TableRecords& read) {
 TableRecords readtable(const std::string& path, const TableSettings& settings, std::string& summary) {
     const MappedTable mapped = settings.mapped ? *settings.mapped : maptable(path, settings.sheet);
     try {
-        TableRecords read = readrecords(*mapped.table, mapped.map, settings.options);
+        HeaderMap map = mapped.map;
+        if (settings.options.fe3) takefeoastotal(map);
+        TableRecords read = readrecords(*mapped.table, map, settings.options);
         requireconditions(read);
         checkrecords(read);
-        summary = mappingsummary(mapped.map);
-        if (const std::string iron = ironsummary(read); !iron.empty()) summary += "; " + iron;
+        summary = mappingsummary(map);
+        if (const std::string rows = readsummary(read); !rows.empty()) summary += "; " + rows;
         return read;
     } catch (const TableError& e) {
         throw TableError(path + ": " + e.what());

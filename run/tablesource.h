@@ -35,7 +35,7 @@ struct TableSettings {
 // The records of the spreadsheet at path (readrecords, then requireconditions),
 // with the warnings a composition file's records get (checkvalues) among
 // those of their rows; in `summary`, what its header was taken to mean and how
-// its rows give their iron (mappingsummary, ironsummary). Raises a TableError,
+// its rows give their iron (mappingsummary, readsummary). Raises a TableError,
 // naming the file, for a table that cannot be read at all.
 TableRecords readtable(const std::string& path, const TableSettings& settings, std::string& summary);
 

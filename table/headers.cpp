@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "model/residuals.h"
 #include "table/cells.h"
 #include "table/tableerror.h"
 #include "textio/textprims.h"
@@ -54,8 +55,9 @@ std::optional<Unit> unitafter(const std::string& key, std::initializer_list<std:
 }
 
 // What marks a header as an offset from a buffer (the capital delta is not
-// lowered).
-constexpr std::string_view offsetprefixes[] = {"delta", "del", "d", "\u0394", "\u03b4"};
+// lowered): the Greek capital and small delta, and the increment sign that
+// looks the same.
+constexpr std::string_view offsetprefixes[] = {"delta", "del", "d", "\u0394", "\u03b4", "\u2206"};
 
 // The buffer an offset is from: "diw", "deltafrostqfm", "Δoneillqfm".
 std::optional<quorvex::Buffer> offsetfrom(const std::string& key) {
@@ -85,6 +87,7 @@ ColumnMeaning matchkey(const std::string& key) {
     if (isoneof(key, {"feot", "feo*", "feotot", "feototal"})) return {Quantity::feototal};
     if (isoneof(key, {"fe2o3t", "fe2o3*", "fe2o3tot", "fe2o3total"})) return {Quantity::fe2o3total};
     if (isoneof(key, {"fe3fetot", "fe3fet", "fe3+/fet", "fe3/fet", "fe3+/\u03a3fe", "fe3+/\u03c3fe"})) return {Quantity::ferricratio};
+    if (isoneof(key, {"fe3fe2", "fe3/fe2", "fe3+/fe2+"})) return {Quantity::ferricratio, 0, Unit::fe3perfe2};
     if (isoneof(key, {"sample", "sampleid", "samplename", "label", "name", "id", "title"})) return {Quantity::name};
     if (const auto unit = unitafter(key, {"pressure", "p"},
                                     {{"kbar", Unit::kbar}, {"mpa", Unit::MPa}, {"gpa", Unit::GPa}, {"bar", Unit::bar}}))
@@ -106,6 +109,7 @@ std::string unitname(Unit unit) {
         case Unit::bar: return "bar";
         case Unit::celsius: return "\u00b0C";
         case Unit::kelvin: return "K";
+        case Unit::fe3perfe2:
         case Unit::none: break;
     }
     return "";
@@ -121,7 +125,7 @@ std::string quantityname(const ColumnMeaning& m) {
                           : "measured log fO2";
         case Quantity::feototal: return "total iron as FeO";
         case Quantity::fe2o3total: return "total iron as Fe2O3";
-        case Quantity::ferricratio: return "Fe3+/FeTot";
+        case Quantity::ferricratio: return m.unit == Unit::fe3perfe2 ? "Fe3+/Fe2+" : "Fe3+/FeTot";
         case Quantity::pressure: return "pressure";
         case Quantity::temperature: return "temperature";
         case Quantity::none: break;
@@ -132,12 +136,16 @@ std::string quantityname(const ColumnMeaning& m) {
 // "SiO2", "pressure, MPa → kbar", "SiO2 uncertainty, relative %".
 std::string describe(const ColumnMeaning& m) {
     const std::string name = quantityname(m);
-    if (m.spread == Spread::absolute) return name + " uncertainty, absolute";
-    if (m.spread == Spread::relative) return name + " uncertainty, relative %";
+    // Iron is drawn as its total and its ratio: Fe2O3's own spread has no place.
+    const std::string unused = m.quantity == Quantity::oxide && m.oxide == Fe2O3
+                                   ? ", not used: iron is drawn as its total and its ratio" : "";
+    if (m.spread == Spread::absolute) return name + " uncertainty, absolute" + unused;
+    if (m.spread == Spread::relative) return name + " uncertainty, relative %" + unused;
     if (m.quantity == Quantity::pressure)
         return name + ", " + (m.unit == Unit::kbar ? "kbar" : unitname(m.unit) + " \u2192 kbar");
     if (m.quantity == Quantity::temperature)
         return name + ", " + (m.unit == Unit::celsius ? "\u00b0C" : unitname(m.unit) + " \u2192 \u00b0C");
+    if (m.unit == Unit::fe3perfe2) return "Fe3+/Fe2+ r, read as Fe3+/FeTot = r/(1+r)";
     if (m.quantity == Quantity::minoroxide)
         return name + (m.oxide == quorvex::P2O5 ? ", for the empirical models' P2O5 term" : ", carried, used by no model") +
                " (not in the thermodynamic model)";
@@ -214,6 +222,7 @@ double convertunit(double value, Unit unit) {
         case Unit::GPa: return value * 10;
         case Unit::bar: return value / 1000;
         case Unit::kelvin: return value - 273.15;
+        case Unit::fe3perfe2: return value / (1 + value);
         case Unit::kbar:
         case Unit::celsius:
         case Unit::none: break;
@@ -238,15 +247,18 @@ HeaderMap mapheaders(const Table& table) {
     map.headers.resize(table.width);
     // A table of the header alone has no rows to tell empty columns by.
     const std::vector<bool> filled = filledcolumns(table, table.rows.size() > 1 ? table.width : 0);
-    // A table that names its measurement logfO2_measured, as the export does:
-    // its other log fO2 columns and offsets are the results of a run, not measured.
+    // The export, however slimmed: its log fO2 columns and offsets are the
+    // results of a run; only the one it names logfO2_measured was measured.
     const auto measuredbyname = [](const std::string& header) { return headerkey(header).starts_with("logfo2measured"); };
-    const bool results = std::any_of(map.headers.begin(), map.headers.end(), measuredbyname);
+    if (const auto sign = std::find_if(map.headers.begin(), map.headers.end(), exportheader); sign != map.headers.end()) {
+        map.exportlayout = true;
+        map.exportsign = *sign;
+    }
     bool named = false;
     for (std::size_t i = 0; i < table.width; ++i) {
         const std::string& header = map.headers[i];
         ColumnMeaning m = classifyheader(header);
-        if (results && m.quantity == Quantity::measuredlogfo2 && !measuredbyname(header)) m = {};
+        if (map.exportlayout && m.quantity == Quantity::measuredlogfo2 && !measuredbyname(header)) m = {};
         const bool holdsvalues = i >= filled.size() || filled[i];
         if (m.quantity != Quantity::none && !holdsvalues) {
             map.empty.push_back(static_cast<int>(i));
@@ -258,7 +270,7 @@ HeaderMap mapheaders(const Table& table) {
                              "P_MPa, P_GPa or P_bar");
         if (isvalue(m) && m.unit == Unit::none && m.quantity == Quantity::temperature)
             throw TableError("column " + quotedcell(header) + " gives the temperature without its unit: name it T_C or T_K");
-        if (m.quantity == Quantity::none && holdsvalues && !results && unnamedoffset(headerkey(header)))
+        if (m.quantity == Quantity::none && holdsvalues && !map.exportlayout && unnamedoffset(headerkey(header)))
             throw TableError("column " + quotedcell(header) + " gives a log fO2 as an offset from a buffer without saying "
                              "whose: name it by the buffer's parametrisation, as dFROSTQFM (Frost 1991), "
                              "dONEILLQFM (O'Neill 1987) or dFROSTNNO, or give the log fO2 itself as logfO2");
@@ -266,7 +278,7 @@ HeaderMap mapheaders(const Table& table) {
     }
 
     // There, too, FeO and Fe2O3 beside total iron are the model's split of it at the row's ratio.
-    if (results && map.find(Quantity::feototal) >= 0)
+    if (map.exportlayout && map.find(Quantity::feototal) >= 0 && map.find(Quantity::ferricratio) >= 0)
         for (ColumnMeaning& m : map.columns)
             if (m.quantity == Quantity::oxide && (m.oxide == FeO || m.oxide == Fe2O3)) m = {};
 
@@ -311,11 +323,43 @@ HeaderMap mapheaders(const Table& table) {
     for (std::size_t i = 0; i < table.width; ++i)
         if (map.columns[i].quantity == Quantity::none && !empty[i] && (!map.headers[i].empty() || contents.anything[i]))
             map.ignored.push_back(static_cast<int>(i));
+    if (map.find(Quantity::ferricratio) >= 0) takefeoastotal(map);
     return map;
+}
+
+void takefeoastotal(HeaderMap& map) {
+    const int feo = map.find(Quantity::oxide, FeO);
+    if (feo < 0 || map.find(Quantity::oxide, Fe2O3) >= 0 || map.find(Quantity::feototal) >= 0 ||
+        map.find(Quantity::fe2o3total) >= 0)
+        return;
+    map.columns[static_cast<std::size_t>(feo)].quantity = Quantity::feototal;
+    map.columns[static_cast<std::size_t>(feo)].oxide = 0;
+    map.feoastotal = feo;
+}
+
+bool exportheader(std::string_view header) {
+    std::string name = lowercase(header);
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!name.empty() && blank(name.back())) name.pop_back();
+    name.erase(name.begin(), std::find_if_not(name.begin(), name.end(), blank));
+    if (name == "o_value" || name == "feot_wtpct") return true;
+    for (std::string_view suffix : {"_wtpct", "_molpct"}) {
+        for (int k = 1; k <= oxidecount; ++k)
+            if (name == lowercase(oxidenames[k]) + std::string(suffix)) return true;
+        for (const char* minor : quorvex::minoroxidenames)
+            if (name == lowercase(minor) + std::string(suffix)) return true;
+    }
+    for (std::string_view model : quorvex::comparednames())
+        for (std::string_view prefix : {"logfo2_", "fe3_fetot_", "residual_"})
+            if (name == std::string(prefix) + lowercase(model)) return true;
+    return false;
 }
 
 std::string mappingsummary(const HeaderMap& map) {
     std::vector<std::string> parts;
+    if (map.exportlayout)
+        parts.push_back("laid out as the export (" + quotedcell(map.exportsign) + "): its log fO2 and offsets are "
+                        "results, not measured, and ignored; a measurement there is logfO2_measured");
     bool named = false;
     for (std::size_t i = 0; i < map.columns.size(); ++i) {
         const ColumnMeaning& m = map.columns[i];
@@ -324,6 +368,10 @@ std::string mappingsummary(const HeaderMap& map) {
         named = named || m.quantity == Quantity::name;
         if (isvalue(m) && m.quantity == Quantity::oxide) continue;  // plain enough, however written
         const std::string shown = header.empty() ? "column " + std::to_string(i + 1) : quotedcell(header);
+        if (static_cast<int>(i) == map.feoastotal) {
+            parts.push_back(shown + " taken as total iron, as no column gives Fe2O3: split at the ferric ratio");
+            continue;
+        }
         parts.push_back(shown + " \u2192 " + describe(m) + (m.quantity == Quantity::name && map.namefromtext
                                                                  ? " (the first column of text)" : ""));
     }

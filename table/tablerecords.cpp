@@ -16,6 +16,7 @@ namespace {
 
 struct IronColumns {
     int feo, fe2o3, feot, fe2o3t, ratio;  // -1 where absent, or empty in every row
+    Unit ratiounit;                       // Unit::fe3perfe2 for a ratio given as Fe3+/Fe2+
     bool total() const { return feot >= 0 || fe2o3t >= 0; }
     bool given() const { return feo >= 0 || fe2o3 >= 0; }
 };
@@ -23,12 +24,13 @@ struct IronColumns {
 // The file's iron columns. Each row gives its iron one way or the other;
 // refused are only columns with which no row could be read.
 IronColumns ironcolumns(const HeaderMap& map, const TableOptions& options) {
+    const int ratio = map.find(Quantity::ferricratio);
     const IronColumns c{map.find(Quantity::oxide, FeO), map.find(Quantity::oxide, Fe2O3), map.find(Quantity::feototal),
-                        map.find(Quantity::fe2o3total), map.find(Quantity::ferricratio)};
-    // A ratio beside FeO alone: FeO most likely holds all the iron.
-    if (c.ratio >= 0 && !c.total() && c.fe2o3 < 0)
+                        map.find(Quantity::fe2o3total), ratio, ratio >= 0 ? map.columns[ratio].unit : Unit::none};
+    // A FeO beside a ratio is total iron (takefeoastotal): a ratio here splits nothing.
+    if (c.ratio >= 0 && !c.total() && !c.given())
         throw TableError("column " + quotedcell(map.headers[c.ratio]) + " gives a ferric ratio, which splits total iron, "
-                         "but no column gives total iron (FeOT or Fe2O3T); where FeO holds all the iron, name it FeOT");
+                         "but no column gives iron (FeO, Fe2O3, FeOT or Fe2O3T)");
     if (c.total() && !c.given() && c.ratio < 0 && !options.fe3)
         throw TableError("total iron " + quotedcell(map.headers[c.feot >= 0 ? c.feot : c.fe2o3t]) +
                          " needs a ferric ratio to be split into FeO and Fe2O3: add a column Fe3FeT (Fe3+/FeTot, "
@@ -66,11 +68,16 @@ public:
     RowReader(const Table& table, const HeaderMap& map, const TableRow& row)
         : decimalcomma_(table.decimalcomma), map_(map), row_(row) {}
 
-    // An amount in wt %: a missing value counts as 0.
+    // An amount in wt %: a missing value counts as 0, and so does a negative
+    // one, as a composition file counts it, so that a row gives the same melt
+    // by every route.
     double amount(int column) {
         const auto value = read(column);
         if (!value) warn(column, (text(column).empty() ? "an empty cell" : quotedcell(text(column))) + " counts as 0");
-        if (value && *value < 0) warn(column, "negative value " + showntext(text(column)));
+        if (value && *value < 0) {
+            warn(column, "negative value " + showntext(text(column)) + " counts as 0, as in a composition file");
+            return 0;
+        }
         if (value) plausible(column, *value, *value <= 100, " wt %, above 100 wt %");
         return value.value_or(0);
     }
@@ -95,6 +102,10 @@ public:
     // Whether the row holds a value in the column: a number or text, not a
     // missing-value mark.
     bool fills(int column) const { return column >= 0 && !missing(column); }
+
+    bool holdsnumber(int column) const {
+        return readcell(text(column), decimalcomma_).kind == CellValue::Kind::number;
+    }
 
     // In a file of decimal commas a point is read as a decimal point too, but
     // may have been meant to separate thousands (1.250 for 1250): said where
@@ -136,10 +147,16 @@ private:
     const TableRow& row_;
 };
 
-// A pressure or temperature from its column or else the option.
-std::optional<double> condition(RowReader& in, int column, Quantity quantity, Unit unit, std::optional<double> option) {
+// A pressure or temperature from its column or else the option, counting the
+// rows that take the option.
+std::optional<double> condition(RowReader& in, int column, Quantity quantity, Unit unit, std::optional<double> option,
+                                long& optionrows) {
     const auto value = column >= 0 ? in.read(column) : std::nullopt;
-    if (!value) return option ? std::optional(conditionvalue(*option)) : std::nullopt;
+    if (!value) {
+        if (!option) return std::nullopt;
+        ++optionrows;
+        return conditionvalue(*option);
+    }
     const double converted = in.finite(conditionvalue(convertunit(*value, unit)), column);
     if (quantity == Quantity::pressure)
         in.plausible(column, converted, converted <= 100, " kbar, above 100 kbar");
@@ -169,7 +186,8 @@ std::optional<std::string> irondisagreement(RowReader& in, const IronColumns& c)
             return given + " make " + twodecimals(astotal) + " wt % total iron as FeO, " + in.header(column) +
                    " gives " + twodecimals(total);
     }
-    const std::optional<double> ratio = in.fills(c.ratio) ? in.read(c.ratio) : std::nullopt;
+    const std::optional<double> cell = in.fills(c.ratio) ? in.read(c.ratio) : std::nullopt;
+    const std::optional<double> ratio = cell ? std::optional(convertunit(*cell, c.ratiounit)) : std::nullopt;
     if (ratio && feo + fe2o3 > 0) {
         // The ratio a run takes from FeO and Fe2O3 as its own.
         const double own = static_cast<double>(fe2o3 / (feo * ownratiofactor + fe2o3));
@@ -180,10 +198,30 @@ std::optional<std::string> irondisagreement(RowReader& in, const IronColumns& c)
     return std::nullopt;
 }
 
+// The row's Fe3+/FeTot from its ratio column, converted from Fe3+/Fe2+ where
+// the column gives that; none for a missing cell, and a fault of the row for
+// one that gives no ratio from 0 to 1.
+std::optional<double> ferricratio(RowReader& in, const IronColumns& c) {
+    const std::optional<double> cell = c.ratio >= 0 ? in.read(c.ratio) : std::nullopt;
+    if (!cell) return std::nullopt;
+    if (c.ratiounit == Unit::fe3perfe2 && !(*cell >= 0)) {
+        in.fail(c.ratio, "Fe3+/Fe2+ " + showntext(in.text(c.ratio)) + " is negative");
+        return std::nullopt;
+    }
+    const double ratio = convertunit(*cell, c.ratiounit);
+    if (!(ratio >= 0 && ratio <= 1)) {
+        in.fail(c.ratio, "Fe3+/FeTot " + showntext(in.text(c.ratio)) + " lies outside 0 to 1");
+        return std::nullopt;
+    }
+    return ratio;
+}
+
 // The row's iron, read the way the cells it fills give it: FeO and Fe2O3 as
 // given (either may be absent), or total iron split at the row's ratio or
+// options.fe3, counting in fe3rows the rows that fill total iron and take
 // options.fe3. A row filling both ways is read as given where they agree.
-IronWay readiron(RowReader& in, const IronColumns& c, const TableOptions& options, TableRecord& record) {
+IronWay readiron(RowReader& in, const IronColumns& c, const TableOptions& options, TableRecord& record,
+                 long& fe3rows) {
     const bool given = in.fills(c.feo) || in.fills(c.fe2o3);
     const bool total = in.fills(c.feot) || in.fills(c.fe2o3t);
     if (given || (!total && (c.given() || !c.total()))) {
@@ -205,12 +243,12 @@ IronWay readiron(RowReader& in, const IronColumns& c, const TableOptions& option
                    in.header(c.fe2o3t) + " are not the same total iron; leave one empty in this row, or correct it");
     const double amount = in.amount(column);
     const long double feotot = asfeo ? amount : amount / fe2o3perfeo;
-    std::optional<double> ratio = c.ratio >= 0 ? in.read(c.ratio) : std::nullopt;
-    if (ratio && !(*ratio >= 0 && *ratio <= 1)) {
-        in.fail(c.ratio, "Fe3+/FeTot " + showntext(in.text(c.ratio)) + " lies outside 0 to 1");
-        return IronWay::total;
+    std::optional<double> ratio = ferricratio(in, c);
+    if (!ratio && in.fills(c.ratio)) return IronWay::total;  // a cell that gives no ratio: told of
+    if (!ratio && options.fe3) {
+        ratio = options.fe3;
+        if (total) ++fe3rows;
     }
-    if (!ratio) ratio = options.fe3;
     if (!ratio) {
         if (c.ratio >= 0 && in.missing(c.ratio))
             in.fail(c.ratio, "no ferric ratio, and none given for every row (--fe3)");
@@ -223,6 +261,13 @@ IronWay readiron(RowReader& in, const IronColumns& c, const TableOptions& option
     record.oxidewt[FeO] = in.finite(oxidevalue(split.feo), column);
     record.oxidewt[Fe2O3] = in.finite(oxidevalue(split.fe2o3), column);
     return total ? IronWay::total : IronWay::none;
+}
+
+// The Fe3+/FeTot that the row's ratio column gives, if any.
+std::optional<double> fe3fetot(const RowReader& in, const HeaderMap& map) {
+    const int column = map.find(Quantity::ferricratio);
+    const std::optional<double> cell = in.fills(column) ? in.number(column) : std::nullopt;
+    return cell ? std::optional(convertunit(*cell, map.columns[column].unit)) : std::nullopt;
 }
 
 // The row's uncertainties, from the uncertainty columns, by what they are of.
@@ -249,7 +294,19 @@ void readdeviations(RowReader& in, const HeaderMap& map, const std::vector<int>&
             case Quantity::fe2o3total:
                 d.feotot = relative ? given : quorvex::Deviation{static_cast<double>(*value / fe2o3perfeo), false};
                 break;
-            case Quantity::ferricratio: d.fe3 = given; break;
+            case Quantity::ferricratio:
+                if (m.unit != Unit::fe3perfe2) {
+                    d.fe3 = given;
+                } else if (const auto x = fe3fetot(in, map)) {
+                    // Of r = Fe3+/Fe2+, carried to x = r/(1+r): dx/dr = 1/(1+r)^2 = (1-x)^2, and a
+                    // relative one is divided by 1+r.
+                    d.fe3 = relative ? quorvex::Deviation{*value * (1 - *x), true}
+                                     : quorvex::Deviation{*value * (1 - *x) * (1 - *x), false};
+                } else {
+                    in.fail(at, "an uncertainty of Fe3+/Fe2+ is carried to Fe3+/FeTot at the row's ratio, which it "
+                                "does not give");
+                }
+                break;
             case Quantity::pressure:
                 d.P = relative ? given : quorvex::Deviation{convertunit(*value, m.unit == Unit::none ? Unit::kbar : m.unit), false};
                 break;
@@ -267,6 +324,28 @@ std::string rowfault(const TableRow& row, const HeaderMap& map) {
                              map.columns[f.column].quantity != Quantity::none))
             return f.message;
     return {};
+}
+
+// Whether the row holds a number in any of the amount columns: one that holds
+// none, as a database's reference lines, a note or a row of units under the
+// header, is no analysis.
+bool holdsanalysis(const RowReader& in, const std::vector<int>& amountcolumns) {
+    return std::any_of(amountcolumns.begin(), amountcolumns.end(), [&](int column) { return in.holdsnumber(column); });
+}
+
+// A measured log fO2 that no experiment on a melt gives, nor an offset from a
+// buffer: a slip of the pen or a value of another quantity.
+constexpr double lowestmeasured = -40, highestmeasured = 10, widestoffset = 20;
+
+bool plausiblemeasured(double value, bool offset) {
+    return offset ? std::fabs(value) <= widestoffset : value >= lowestmeasured && value <= highestmeasured;
+}
+
+// The option given for every row that no row took, as a warning on the header's row.
+void unusedoption(TableRecords& read, long headerrow, const char* option, std::optional<double> value, long rows,
+                  const std::string& instead) {
+    if (!value || rows > 0 || read.records.empty()) return;
+    read.warnings.push_back({headerrow, option + (" " + compositiontext(*value)) + " is used by no row: " + instead});
 }
 
 }  // namespace
@@ -287,7 +366,16 @@ TableRecords readrecords(const Table& table, const HeaderMap& map, const TableOp
     for (std::size_t i = 0; i < map.columns.size(); ++i)
         if (map.columns[i].spread != Spread::none) spreadcolumns.push_back(static_cast<int>(i));
 
+    std::vector<int> amountcolumns;
+    for (std::size_t i = 0; i < map.columns.size(); ++i) {
+        const ColumnMeaning& m = map.columns[i];
+        if (m.spread == Spread::none && (m.quantity == Quantity::oxide || m.quantity == Quantity::minoroxide ||
+                                         m.quantity == Quantity::feototal || m.quantity == Quantity::fe2o3total))
+            amountcolumns.push_back(static_cast<int>(i));
+    }
+
     TableRecords read;
+    long fe3rows = 0, pressurerows = 0, temperaturerows = 0;  // rows read that took each option
     for (std::size_t r = 1; r < table.rows.size(); ++r) {
         const TableRow& row = table.rows[r];
         if (const std::string fault = rowfault(row, map); !fault.empty()) {
@@ -295,6 +383,10 @@ TableRecords readrecords(const Table& table, const HeaderMap& map, const TableOp
             continue;
         }
         RowReader in(table, map, row);
+        if (!holdsanalysis(in, amountcolumns)) {
+            read.withoutanalyses.push_back(row.number);
+            continue;
+        }
         TableRecord record;
         record.row = row.number;
         record.title = titleof(std::string(in.text(name)), row.number);
@@ -308,10 +400,17 @@ TableRecords readrecords(const Table& table, const HeaderMap& map, const TableOp
         if (measured >= 0) {
             record.measured = in.read(measured);
             record.measuredfrom = map.columns[measured].from;
+            if (record.measured && !plausiblemeasured(*record.measured, record.measuredfrom.has_value()))
+                in.fail(measured, quotedcell(in.text(measured)) +
+                                      (record.measuredfrom ? " lies outside -20 to +20, the offsets from a buffer "
+                                                             "that experiments on melts reach"
+                                                           : " lies outside -40 to +10, the log fO2 that experiments "
+                                                             "on melts reach"));
         }
-        const IronWay way = readiron(in, iron, options, record);
-        record.P = condition(in, pressure, Quantity::pressure, pressureunit, options.pressure);
-        record.T = condition(in, temperature, Quantity::temperature, temperatureunit, options.temperature);
+        const IronWay way = readiron(in, iron, options, record, fe3rows);
+        record.P = condition(in, pressure, Quantity::pressure, pressureunit, options.pressure, pressurerows);
+        record.T = condition(in, temperature, Quantity::temperature, temperatureunit, options.temperature,
+                             temperaturerows);
         readdeviations(in, map, spreadcolumns, record);
 
         auto& kept = in.errors.empty() ? read.warnings : read.errors;
@@ -321,10 +420,36 @@ TableRecords readrecords(const Table& table, const HeaderMap& map, const TableOp
         read.records.push_back(std::move(record));
         ++read.ironrows[static_cast<int>(way)];
     }
+    // Counted over the rows read: an option is in use when one of them took it.
+    const long headerrow = table.rows.front().number;
+    unusedoption(read, headerrow, "--fe3", options.fe3, fe3rows,
+                 "each row gives its iron as FeO and Fe2O3, or its own ratio");
+    unusedoption(read, headerrow, "--pressure", options.pressure, pressurerows, "each row gives its own pressure");
+    unusedoption(read, headerrow, "--temperature", options.temperature, temperaturerows,
+                 "each row gives its own temperature");
     return read;
 }
 
-std::string ironsummary(const TableRecords& read) {
+namespace {
+
+// Row numbers in ascending order as runs: "58–60, 75", the first few runs only.
+std::string rowruns(const std::vector<long>& rows) {
+    constexpr int shownruns = 8;
+    std::string text;
+    int runs = 0;
+    for (std::size_t i = 0; i < rows.size();) {
+        std::size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
+        if (runs++ == shownruns) return text + ", \u2026";
+        text += (text.empty() ? "" : ", ") + std::to_string(rows[i]) + (j > i ? "\u2013" + std::to_string(rows[j]) : "");
+        i = j + 1;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string readsummary(const TableRecords& read) {
     const char* ways[] = {"as FeO and Fe2O3", "as total iron split at a ratio", "none"};
     std::string text;
     for (int way = 0; way < 3; ++way) {
@@ -332,6 +457,9 @@ std::string ironsummary(const TableRecords& read) {
         if (rows > 0) text += (text.empty() ? "iron " : ", ") + std::string(ways[way]) + " in " + std::to_string(rows) +
                               (rows == 1 ? " row" : " rows");
     }
+    if (const std::size_t n = read.withoutanalyses.size(); n > 0)
+        text += (text.empty() ? "" : "; ") + std::to_string(n) + (n == 1 ? " row" : " rows") +
+                " without analyses skipped: " + rowruns(read.withoutanalyses);
     return text;
 }
 

@@ -47,20 +47,27 @@ struct TableRecords {
     long ironrows[3] = {};  // rows read, by IronWay
     std::vector<RowMessage> warnings;  // of the rows read
     std::vector<RowMessage> errors;    // of the rows skipped, in row order
+    std::vector<long> withoutanalyses; // rows holding no number in any amount column: no records, no errors
 };
 
 // Reads every row after the header into a record, with its P2O5 and NiO and
-// any measured log fO2 (a negative one without a warning). Each row gives its
-// iron by the cells it fills:
+// any measured log fO2 (a negative one without a warning; one outside -40 to
+// +10, or an offset outside -20 to +20, skips the row). A row that holds no
+// number in any oxide or total-iron column (reference lines after the data, a
+// note, a row of units) is no analysis: it is passed over, listed in
+// withoutanalyses. Each row gives its iron by the cells it fills:
 // - FeO and Fe2O3 (either may be absent): as given;
 // - total iron, FeOT or Fe2O3T (Fe2O3T / 1.11114 as FeO), with the ferric ratio
-//   of the row's ratio column or else options.fe3: split by splitiron;
+//   of the row's ratio column (Fe3+/Fe2+ r read as r/(1+r)) or else
+//   options.fe3: split by splitiron;
 // - both: as given where they agree (the totals to 1 % or 0.02 wt %, a ratio
 //   to 0.02), else the row is skipped with an error naming its columns.
-// Raises a TableError for a ratio column beside FeO alone, and for total
-// iron alone without a ratio column or options.fe3.
+// Raises a TableError for a ratio column beside no iron column, and for total
+// iron alone without a ratio column or options.fe3. An option that no row
+// read takes is warned of on the header's row.
 // In oxide and total-iron columns an empty cell or a mark such as n.d., bdl or
-// <0.01 counts as 0 with a warning; negative values are warned. In pressure,
+// <0.01 counts as 0 with a warning; so does a negative value, as a composition
+// file counts it. In pressure,
 // temperature and ratio columns such a cell gives no value, and the option's
 // value stands in. Pressure and temperature are converted to kbar and °C and
 // kept as a composition file gives them (conditionvalue). Text that is no
@@ -82,6 +89,7 @@ TableRecords readrecords(const Table& table, const HeaderMap& map, const TableOp
 // Front ends that ask for missing values call it after filling them in.
 void requireconditions(TableRecords& read);
 
-// The rows read by the way they give their iron, for the mapping summary:
-// "iron as FeO and Fe2O3 in 12 rows, as total iron split at a ratio in 30 rows".
-std::string ironsummary(const TableRecords& read);
+// The rows read by the way they give their iron, and the rows passed over as
+// no analyses, for the mapping summary: "iron as FeO and Fe2O3 in 12 rows, as
+// total iron split at a ratio in 30 rows; 3 rows without analyses skipped: 58–60".
+std::string readsummary(const TableRecords& read);

@@ -688,12 +688,12 @@ TEST_F(Batch, SpreadsheetsRefusedAndRowsSkipped) {
 // or an escape sequence is shown, not passed on, in the report's failure and
 // in --to-composition's messages alike.
 TEST_F(Batch, SkippedRowsListedWithTheirBytesShown) {
-    const std::string text = "Sample,SiO2,MgO,P_kbar,T_C\n"
-                             "a,50,7,1,1200\n"
-                             "b,x" + std::string(1, '\0') + "y,7,1,1200\n"
-                             "c,\x1b[2J,z,1,1200\n"
-                             "d,50,7,1,1200\n"
-                             "e,n.a.,7,1,1200\n";
+    const std::string text = "Sample,SiO2,MgO,CaO,P_kbar,T_C\n"
+                             "a,50,7,11,1,1200\n"
+                             "b,x" + std::string(1, '\0') + "y,7,11,1,1200\n"
+                             "c,\x1b[2J,z,11,1,1200\n"
+                             "d,50,7,11,1,1200\n"
+                             "e,n.a.,7,11,1,1200\n";
     write("t.csv", text);
     const std::string listed = "t.csv: 3 rows were skipped; the report holds every other row\n"
                                "  row 3, column 'SiO2': 'x\\x00y' is no number\n"
@@ -757,6 +757,60 @@ TEST_F(Batch, ModelsAgainstTheLogfo2MeasuredWithEachRecord) {
     // A composition file has no measurement: no such table.
     write("m.txt", good);
     EXPECT_EQ(batch((dir / "m.txt").string()).out.find("Models against"), std::string::npos);
+}
+
+// The lines of the table of models against measurements, from its column heads on.
+std::string residualtable(const std::string& out) {
+    const std::size_t at = out.find("  measured    V2018");
+    return at == std::string::npos ? "" : out.substr(at);
+}
+
+// What a header or a row means, as the command tells it: a documented
+// measurement header keeps the analysis' own iron, an export's computed log
+// fO2 is no measurement however few of its columns are kept, a database's
+// reference lines are no records, a measurement out of range is refused by
+// its cell, and FeO beside --fe3 is total iron.
+TEST_F(Batch, HeadersAndRowsMeanWhatTheySay) {
+    const std::string glass = "A,50.2,1.6,14.9,8.1,1.5,9.45,7.7,11.4,2.7,0.16,1,1250,-8.1\n";
+    const std::string head = "Sample,SiO2,TiO2,Al2O3,FeO,Fe2O3,FeOT,MgO,CaO,Na2O,K2O,P_kbar,T_C,";
+    write("named.csv", head + "logfO2_measured\n" + glass);
+    write("plain.csv", head + "logfO2\n" + glass);
+    const Outcome named = batch("--fe3 0.3 named.csv", in(dir)), plain = batch("plain.csv", in(dir));
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_FALSE(residualtable(plain.out).empty()) << plain.out;
+    EXPECT_EQ(residualtable(named.out), residualtable(plain.out));
+    EXPECT_NE(named.err.find("named.csv, line 1: --fe3 0.3 is used by no row"), std::string::npos) << named.err;
+
+    write("slim.csv", "title,P_kbar,T_C,Fe3_FeTot,logfO2,SiO2_wtpct,FeOT_wtpct,MgO_wtpct\nA,1,1200,0.15,-7.8,50,9,7\n");
+    const Outcome slim = batch("slim.csv", in(dir));
+    EXPECT_EQ(slim.status, 0) << slim.err;
+    EXPECT_EQ(slim.out.find("Models against"), std::string::npos) << slim.out;
+    EXPECT_NE(slim.err.find("laid out as the export ('SiO2_wtpct')"), std::string::npos) << slim.err;
+
+    write("georoc.csv", "CITATION,SAMPLE NAME,SIO2(WT%),TIO2(WT%),AL2O3(WT%),FEOT(WT%),MGO(WT%),CAO(WT%)\n"
+                        "[1],A1,50.1,1.5,15.2,9.8,7.5,11.3\n"
+                        "[1],A2,51.1,1.4,15.0,9.6,7.1,11.0\n"
+                        "References:,,,,,,,\n"
+                        "\"[1] Smith et al. 2015, J. Petrol.\",,,,,,,\n");
+    const Outcome georoc = batch("--fe3 0.15 --pressure 1 --temperature 1180 georoc.csv", in(dir));
+    EXPECT_EQ(georoc.status, 0) << georoc.err;
+    EXPECT_EQ(georoc.out, "georoc_o.txt\n");
+    EXPECT_NE(georoc.err.find("; 2 rows without analyses skipped: 4\u20135\n"), std::string::npos) << georoc.err;
+    EXPECT_EQ(georoc.err.find("warning"), std::string::npos) << georoc.err;
+    EXPECT_EQ(slurp(dir / "georoc_o.txt").find("Smith"), std::string::npos);
+
+    write("far.csv", head + "logfO2\n" + glass + "B,50.2,1.6,14.9,8.1,1.5,9.45,7.7,11.4,2.7,0.16,1,1250,-1e308\n");
+    const Outcome far = batch("far.csv", in(dir));
+    EXPECT_EQ(far.status, 1);
+    EXPECT_NE(far.err.find("row 3, column 'logfO2': '-1e308' lies outside -40 to +10"), std::string::npos) << far.err;
+    std::istringstream lines(far.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 120u) << line;
+
+    write("feo.csv", "Sample,SiO2,TiO2,Al2O3,FeO,MgO,CaO,Na2O,K2O\na,50.2,1.6,14.9,9.45,7.7,11.4,2.7,0.16\n");
+    const Outcome feo = batch("--fe3 0.12 --pressure 2 --temperature 1250 feo.csv", in(dir));
+    EXPECT_EQ(feo.status, 0) << feo.err;
+    EXPECT_NE(feo.err.find("'FeO' taken as total iron"), std::string::npos) << feo.err;
+    EXPECT_EQ(slurp(dir / "feo_o.txt").find("zero Fe2O3"), std::string::npos);
 }
 
 TEST_F(Batch, AnAnswerOutsideItsOwnSpreadIsWarned) {

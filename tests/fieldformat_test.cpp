@@ -27,6 +27,19 @@ TEST(Fieldformat, RealsRightJustifiedNeverCut) {
     EXPECT_EQ(fieldreal(0.43550L, 12, 2), "        0.44");
 }
 
+// Tables of unbounded values keep a blank between their columns: what fixed
+// point would not fit goes to scientific notation, as few digits as fit.
+TEST(Fieldformat, BoundedFieldsNeverReachTheColumnBefore) {
+    const struct {
+        double x;
+        std::string out;
+    } cases[] = {
+        {-7.1234, "   -7.123"}, {1234.5, " 1234.500"}, {12345.6, " 1.23e+04"}, {-1e308, "  -1e+308"},
+        {1.5e-300, "    0.000"}, {NAN, "      Nan"}, {INFINITY, "     +Inf"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fieldbounded(c.x, 9, 3), c.out) << c.x;
+}
+
 // The sign is the sign bit, as printf("%.4f", -0.0) writes it: -0 (a zero
 // proportion over a negative sum) and negatives that round to zero keep their '-'.
 TEST(Fieldformat, NegativeZeroKeepsItsSign) {

@@ -36,7 +36,10 @@ TEST(Headers, Classified) {
         {"FeOT (wt%)", {Q::feototal}}, {"Fe2O3T", {Q::fe2o3total}}, {"fe2o3t", {Q::fe2o3total}},
         {"Fe2O3*", {Q::fe2o3total}}, {"Fe3FeT", {Q::ferricratio}}, {"Fe3Fet", {Q::ferricratio}},
         {"Fe3Fet_Liq", {Q::ferricratio}}, {"Fe3+/FeT", {Q::ferricratio}}, {"Fe3+/\u03a3Fe", {Q::ferricratio}},
-        {"Fe3/FeT", {Q::ferricratio}},
+        {"Fe3/FeT", {Q::ferricratio}}, {"Fe3Fe2", {Q::ferricratio, 0, U::fe3perfe2}},
+        {"Fe3/Fe2", {Q::ferricratio, 0, U::fe3perfe2}}, {"Fe3+/Fe2+", {Q::ferricratio, 0, U::fe3perfe2}},
+        {"Fe3Fe2_Liq", {Q::ferricratio, 0, U::fe3perfe2}},
+        {"Fe3Fe2_sd", {Q::ferricratio, 0, U::fe3perfe2, S::absolute}},
         // names
         {"Sample", {Q::name}}, {"Sample_ID", {Q::name}}, {"Sample ID", {Q::name}}, {"Sample_ID_Liq", {Q::name}},
         {"sample name", {Q::name}}, {"Label", {Q::name}}, {"Name", {Q::name}}, {"ID", {Q::name}},
@@ -79,6 +82,7 @@ TEST(Headers, UnitsConverted) {
     } cases[] = {
         {5, Unit::kbar, 5}, {500, Unit::MPa, 5}, {0.5, Unit::GPa, 5}, {5000, Unit::bar, 5},
         {1200, Unit::celsius, 1200}, {1473.15, Unit::kelvin, 1473.15 - 273.15}, {273.15, Unit::kelvin, 0},
+        {0.25, Unit::fe3perfe2, 0.2}, {0, Unit::fe3perfe2, 0}, {1, Unit::fe3perfe2, 0.5},
     };
     for (const auto& c : cases) EXPECT_EQ(convertunit(c.value, c.unit), c.converted) << c.value;
 }
@@ -116,25 +120,39 @@ TEST(Headers, RefusedWithWhatAHeaderNeeds) {
     }
 }
 
-// The export's layout, which reads back as the melt of each row: its own log
-// fO2 and offsets are results beside the measurement it names, its FeO and
-// Fe2O3 the split of its total iron; a table of analyses without that name
-// keeps them as given.
+// The export's layout, told by a column only the export writes, however few
+// of its columns are kept, and read back as the melt of each row: its own log
+// fO2 and offsets are results beside the measurement it names
+// logfO2_measured, its FeO and Fe2O3 the split of its total iron at its ratio.
+// A table of analyses keeps them as given, whatever it names its measurement.
 TEST(Headers, ExportReadsBackAsItsMelts) {
     const struct {
         std::string csv;
         int measured, feo;  // columns, -1: none
+        bool exportlayout;
     } cases[] = {
         {"title,P_kbar,T_C,Fe3_FeTot,logfO2,dQFM,dFROSTQFM,FeO_wtpct,Fe2O3_wtpct,FeOT_wtpct,logfO2_measured,logfO2_sd\n",
-         10, -1},
-        {"title,FeO_wtpct,Fe2O3_wtpct,logfO2,logfO2_measured\n", 4, 1},
-        {"title,FeOT_wtpct,Fe3_FeTot,logfO2\n", 3, -1},
-        {"title,FeO,Fe2O3,dFROSTQFM\n", 3, 1},
+         10, -1, true},
+        {"title,FeO_wtpct,Fe2O3_wtpct,logfO2,logfO2_measured\n", 4, 1, true},
+        {"title,FeOT_wtpct,Fe3_FeTot,logfO2\n", -1, -1, true},
+        {"title,SiO2_wtpct,FeO_wtpct,Fe2O3_wtpct,FeOT_wtpct,logfO2_measured\n", 5, 2, true},  // no ratio to split by
+        // With its empty columns dropped (logfO2_measured among them), or its unnamed offsets.
+        {"title,row,P_kbar,T_C,Fe3_FeTot,logfO2,dQFM,dNNO,dCCO,O_value,FeO_wtpct,FeOT_wtpct,dFROSTQFM,logfO2_KC1991\n",
+         -1, -1, true},
+        {"title,P_kbar,T_C,Fe3_FeTot,logfO2,FeOT_wtpct,SiO2_molpct,dFROSTQFM,dIW\n", -1, -1, true},
+        {"title,SiO2,logfO2,residual_V2018\n", -1, -1, true},
+        // A table of analyses: its measurement, by whatever name, and its own iron.
+        {"title,FeO,Fe2O3,dFROSTQFM\n", 3, 1, false},
+        {"Sample,SiO2,FeO,Fe2O3,FeOT,P_kbar,T_C,logfO2_measured\n", 7, 2, false},
+        {"Sample,SiO2,FeO,Fe2O3,FeOT,Fe3FeT,logfO2\n", 6, 2, false},
+        {"Sample,SiO2_Liq,FeOt_Liq,Fe3Fet_Liq,logfO2\n", 4, -1, false},
     };
     for (const auto& c : cases) {
         const HeaderMap map = mapcsv(c.csv);
         EXPECT_EQ(map.find(Quantity::measuredlogfo2), c.measured) << c.csv;
         EXPECT_EQ(map.find(Quantity::oxide, FeO), c.feo) << c.csv;
+        EXPECT_EQ(map.exportlayout, c.exportlayout) << c.csv;
+        EXPECT_EQ(mappingsummary(map).starts_with("laid out as the export"), c.exportlayout) << mappingsummary(map);
     }
 }
 
@@ -212,6 +230,28 @@ TEST(Headers, Summary) {
          "no column, taken as 0: TiO2, Al2O3, Cr2O3, MnO, MgO, CaO, Na2O, K2O, H2O; ignored: column 3, Name"},
         {"SiO2,TiO2,Al2O3,Cr2O3,Fe2O3,FeO,MnO,MgO,CaO,Na2O,K2O,H2O\n1,1,1,1,1,1,1,1,1,1,1,1\n",
          "no sample names: records are titled by their row"},
+        {"SiO2,FeO,Fe2O3,FeO_sd,Fe2O3_sd\n",
+         "'FeO_sd' \u2192 FeO uncertainty, absolute; 'Fe2O3_sd' \u2192 Fe2O3 uncertainty, absolute, not used: iron is "
+         "drawn as its total and its ratio; no sample names: records are titled by their row; no column, taken as 0: "
+         "TiO2, Al2O3, Cr2O3, MnO, MgO, CaO, Na2O, K2O, H2O"},
+        // Thermobar's liquids
+        {"Sample_ID_Liq,SiO2_Liq,TiO2_Liq,Al2O3_Liq,FeOt_Liq,MnO_Liq,MgO_Liq,CaO_Liq,Na2O_Liq,K2O_Liq,Cr2O3_Liq,"
+         "P2O5_Liq,H2O_Liq,Fe3Fet_Liq,P_kbar,T_K\n",
+         "'Sample_ID_Liq' \u2192 sample name; 'FeOt_Liq' \u2192 total iron as FeO; 'P2O5_Liq' \u2192 P2O5, for the "
+         "empirical models' P2O5 term (not in the thermodynamic model); 'Fe3Fet_Liq' \u2192 Fe3+/FeTot; 'P_kbar' "
+         "\u2192 pressure, kbar; 'T_K' \u2192 temperature, K \u2192 \u00b0C"},
+        // MagmaPandas' melts: bare oxides with all the iron as FeO, and Fe3+/Fe2+
+        {"SiO2,TiO2,Al2O3,FeO,MnO,MgO,CaO,Na2O,K2O,P2O5,H2O,CO2,Fe3Fe2,T_K,P_bar\n",
+         "'FeO' taken as total iron, as no column gives Fe2O3: split at the ferric ratio; 'P2O5' \u2192 P2O5, for the "
+         "empirical models' P2O5 term (not in the thermodynamic model); 'Fe3Fe2' \u2192 Fe3+/Fe2+ r, read as "
+         "Fe3+/FeTot = r/(1+r); 'T_K' \u2192 temperature, K \u2192 \u00b0C; 'P_bar' \u2192 pressure, bar \u2192 kbar; "
+         "no sample names: records are titled by their row; no column, taken as 0: Cr2O3; ignored: CO2"},
+        // The export, whatever of it is kept
+        {"title,SiO2_wtpct,FeOT_wtpct,Fe3_FeTot,logfO2\n",
+         "laid out as the export ('SiO2_wtpct'): its log fO2 and offsets are results, not measured, and ignored; a "
+         "measurement there is logfO2_measured; 'title' \u2192 sample name; 'FeOT_wtpct' \u2192 total iron as FeO; "
+         "'Fe3_FeTot' \u2192 Fe3+/FeTot; no column, taken as 0: TiO2, Al2O3, Cr2O3, MnO, MgO, CaO, Na2O, K2O, H2O; "
+         "ignored: logfO2"},
     };
     for (const auto& c : cases) EXPECT_EQ(mappingsummary(mapcsv(c.csv)), c.summary) << c.csv;
 }

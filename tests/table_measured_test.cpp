@@ -25,6 +25,8 @@ TEST(Measured, HeadersOfAMeasuredLogfo2) {
         {"logfO2", {}},  {"log10fO2", {}}, {"log_fO2", {}}, {"fO2_log", {}}, {"logfO2 ", {}},
         {"dIW", Buffer::frostiw}, {"\u0394FROSTQFM", Buffer::frostqfm}, {"delta_ONEILLQFM", Buffer::oneillqfm},
         {"delFROSTNNO", Buffer::frostnno}, {"d MH", Buffer::frostmh},
+        // The increment sign, which looks the same as the capital delta
+        {"\u2206IW", Buffer::frostiw}, {"\u2206FROSTQFM", Buffer::frostqfm},
     };
     for (const auto& c : cases) {
         const ColumnMeaning m = classifyheader(c.header);
@@ -36,7 +38,7 @@ TEST(Measured, HeadersOfAMeasuredLogfo2) {
 }
 
 TEST(Measured, AnOffsetThatDoesNotSayFromWhoseBufferIsRefused) {
-    for (const char* header : {"dQFM", "\u0394FMQ", "delta NNO", "DelQFM"}) {
+    for (const char* header : {"dQFM", "\u0394FMQ", "delta NNO", "DelQFM", "\u2206QFM", "\u2206NNO"}) {
         try {
             mapheaders(readcsv(std::string("SiO2,") + header + "\n50,1\n"));
             ADD_FAILURE() << header << ": no error";

@@ -8,6 +8,7 @@
 
 #include "table/csvtable.h"
 #include "table/headers.h"
+#include "table/ironsplit.h"
 #include "table/tableerror.h"
 #include "table/tablerecords.h"
 
@@ -30,9 +31,9 @@ TEST(TableRecords, IronConventionsRefused) {
         TableOptions options;
         std::string message;
     } cases[] = {
-        {"SiO2,FeO,Fe3FeT", {},
-         "column 'Fe3FeT' gives a ferric ratio, which splits total iron, but no column gives total iron (FeOT or "
-         "Fe2O3T); where FeO holds all the iron, name it FeOT"},
+        {"SiO2,MgO,Fe3FeT", {},
+         "column 'Fe3FeT' gives a ferric ratio, which splits total iron, but no column gives iron (FeO, Fe2O3, FeOT "
+         "or Fe2O3T)"},
         {"SiO2,FeOt", {},
          "total iron 'FeOt' needs a ferric ratio to be split into FeO and Fe2O3: add a column Fe3FeT (Fe3+/FeTot, 0 "
          "to 1) or give one ratio for every row (--fe3 0.15)"},
@@ -152,7 +153,7 @@ TEST(TableRecords, IronWaysMixedInOneFile) {
     const TableRecords split = readtext("Sample,SiO2,FeO,Fe2O3,FeOT\na,50,8,1.5,\nb,50,,,9\nc,50,9,,\nd,51,,,\n",
                                         {std::nullopt, std::nullopt, 0.2});
     ASSERT_EQ(split.records.size(), 4u);
-    EXPECT_EQ(ironsummary(split), "iron as FeO and Fe2O3 in 2 rows, as total iron split at a ratio in 1 row, none in 1 row");
+    EXPECT_EQ(readsummary(split), "iron as FeO and Fe2O3 in 2 rows, as total iron split at a ratio in 1 row, none in 1 row");
 }
 
 // In a file of decimal commas a number written with a point is read with the
@@ -178,11 +179,17 @@ TEST(TableRecords, PointsInADecimalCommaFile) {
         {"FeOT", "120.5", "row 2, column 'FeOT': '120.5' reads as 120.5 wt %, above 100 wt %"},
     };
     const TableOptions given{1.0, 1200.0, 0.2};
+    // The row's own: an option its column makes unused is told of on the header's.
+    const auto rowwarnings = [&](const std::string& csv) {
+        std::vector<std::string> found;
+        for (const RowMessage& w : readtext(csv, given).warnings)
+            if (w.row == 2) found.push_back(w.text);
+        return found;
+    };
     for (const auto& c : cases) {
         const std::string head = c.header == "SiO2" ? "Sample;SiO2" : "Sample;SiO2;" + c.header;
         const std::string row = c.header == "SiO2" ? "a;" + c.cell : "a;50;" + c.cell;
-        std::vector<std::string> found;
-        for (const RowMessage& w : readtext(head + "\n" + row + "\n", given).warnings) found.push_back(w.text);
+        const std::vector<std::string> found = rowwarnings(head + "\n" + row + "\n");
         if (c.warning.empty()) {
             EXPECT_TRUE(found.empty()) << c.header << " " << c.cell << ": " << found[0];
         } else {
@@ -195,7 +202,7 @@ TEST(TableRecords, PointsInADecimalCommaFile) {
         std::string pointhead = head;
         std::replace(pointhead.begin(), pointhead.end(), ';', ',');
         if (c.cell.find(',') == std::string::npos) {
-            EXPECT_TRUE(readtext(pointhead + "\n" + pointrow + "\n", given).warnings.empty()) << c.cell;
+            EXPECT_TRUE(rowwarnings(pointhead + "\n" + pointrow + "\n").empty()) << c.cell;
         }
     }
 }
@@ -241,7 +248,7 @@ TEST(TableRecords, BadCells) {
         {"-", 0, "row 2, column 'MnO': '-' counts as 0", false},
         {"\u2014", 0, "row 2, column 'MnO': '\u2014' counts as 0", false},
         {"\u2013", 0, "row 2, column 'MnO': '\u2013' counts as 0", false},
-        {"-0.5", -0.5, "row 2, column 'MnO': negative value -0.5", false},
+        {"-0.5", 0, "row 2, column 'MnO': negative value -0.5 counts as 0, as in a composition file", false},
         {"n.a.", 0, "row 2, column 'MnO': 'n.a.' is no number", true},
         {"<LOD", 0, "row 2, column 'MnO': '<LOD' is no number", true},
         {"0,5", 0, "row 2, column 'MnO': '0,5' is no number", true},  // a decimal comma only in semicolon files
@@ -251,7 +258,7 @@ TEST(TableRecords, BadCells) {
         {"1e999", 0, "row 2, column 'MnO': '1e999' is no number", true},
         // Control bytes shown, so that none reaches a terminal and a NUL cuts
         // no message short; long cells cut.
-        {"\t-0.5", -0.5, "row 2, column 'MnO': negative value \\x09-0.5", false},
+        {"\t-0.5", 0, "row 2, column 'MnO': negative value \\x09-0.5 counts as 0, as in a composition file", false},
         {std::string("n\0a", 3), 0, "row 2, column 'MnO': 'n\\x00a' is no number", true},
         {"\x1b[2Jx", 0, "row 2, column 'MnO': '\\x1b[2Jx' is no number", true},
         {std::string(1000, 'x'), 0, "row 2, column 'MnO': '" + std::string(256, 'x') + "...' is no number", true},
@@ -272,7 +279,7 @@ TEST(TableRecords, BadCells) {
 }
 
 TEST(TableRecords, SkippedRowsTellEveryBadCellAndNoWarning) {
-    const TableRecords read = readtext("Sample,SiO2,MnO,MgO\nA,x,,y\n");
+    const TableRecords read = readtext("Sample,SiO2,MnO,MgO,CaO\nA,x,,y,11\n");
     EXPECT_TRUE(read.records.empty());
     EXPECT_TRUE(read.warnings.empty());
     EXPECT_EQ(texts(read.errors), (std::vector<std::string>{"row 2, column 'SiO2': 'x' is no number",
@@ -364,6 +371,127 @@ TEST(TableRecords, IgnoredColumnsAreNotRead) {
     EXPECT_EQ(read.records.size(), 1u);
 }
 
+// A ratio given as Fe3+/Fe2+ r, as MagmaPandas and tables of experiments give
+// it, is Fe3+/FeTot r/(1+r); FeO beside a ratio and no Fe2O3 holds all the
+// iron, as a microprobe measures it, and is split at the ratio.
+TEST(TableRecords, RatioAsFe3PerFe2AndFeOAsTotalIron) {
+    const struct {
+        std::string header, ratio;
+        double fe3fetot;      // the ratio the row's iron is split at
+        std::string error;    // of a row refused
+    } cases[] = {
+        {"FeOT,Fe3Fe2", "0.25", 0.2, ""},
+        {"FeOT,Fe3/Fe2", "1", 0.5, ""},
+        {"FeOT,Fe3+/Fe2+", "0", 0, ""},
+        {"FeO,Fe3Fe2", "0.25", 0.2, ""},
+        {"FeO,Fe3FeT", "0.2", 0.2, ""},
+        {"FeOT,Fe3Fe2", "-0.5", 0, "row 2, column 'Fe3Fe2': Fe3+/Fe2+ -0.5 is negative"},
+        {"FeO,Fe3FeT", "1.5", 0, "row 2, column 'Fe3FeT': Fe3+/FeTot 1.5 lies outside 0 to 1"},
+    };
+    for (const auto& c : cases) {
+        const TableRecords read = readtext("Sample,SiO2," + c.header + "\na,50,10," + c.ratio + "\n");
+        if (!c.error.empty()) {
+            EXPECT_EQ(texts(read.errors), std::vector<std::string>{c.error}) << c.header;
+            continue;
+        }
+        ASSERT_EQ(read.records.size(), 1u) << c.header << ": " << (read.errors.empty() ? "" : read.errors[0].text);
+        const IronSplit split = splitiron(10, c.fe3fetot);
+        EXPECT_NEAR(read.records[0].oxidewt[FeO], split.feo, 1e-12) << c.header;
+        EXPECT_NEAR(read.records[0].oxidewt[Fe2O3], split.fe2o3, 1e-12) << c.header;
+        EXPECT_EQ(read.ironrows[static_cast<int>(IronWay::total)], 1) << c.header;
+    }
+}
+
+// An option for every row that no row takes is said, on the header's row:
+// given and not used is never silence.
+TEST(TableRecords, OptionsNoRowTakesAreWarnedOf) {
+    const TableOptions all{5.0, 1100.0, 0.2};
+    const struct {
+        std::string csv;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"Sample,SiO2,FeO,Fe2O3,P_kbar,T_C\na,50,8,1.5,1,1200\n",
+         {"--fe3 0.2 is used by no row: each row gives its iron as FeO and Fe2O3, or its own ratio",
+          "--pressure 5 is used by no row: each row gives its own pressure",
+          "--temperature 1100 is used by no row: each row gives its own temperature"}},
+        {"Sample,SiO2,FeOT,Fe3FeT,P_kbar,T_C\na,50,9,0.1,1,\n",
+         {"--fe3 0.2 is used by no row: each row gives its iron as FeO and Fe2O3, or its own ratio",
+          "--pressure 5 is used by no row: each row gives its own pressure"}},
+        {"Sample,SiO2,FeOT,Fe3FeT,P_kbar\na,50,9,,1\nb,50,9,0.1,\n", {}},
+        {"Sample,SiO2,FeOT\na,50,9\n", {}},
+        {"Sample,SiO2\na,x\n", {}},  // nothing read, nothing to say of the options
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> told;
+        for (const RowMessage& w : readtext(c.csv, all).warnings)
+            if (w.row == 1) told.push_back(w.text);
+        EXPECT_EQ(told, c.warnings) << c.csv;
+    }
+}
+
+// Rows that hold no number in any oxide column are no analyses: a database's
+// references after its data, a note, a row of units. They are passed over,
+// counted for the summary, and no error; a row that holds an analysis but
+// cannot be read stays one.
+TEST(TableRecords, RowsWithoutAnalysesArePassedOver) {
+    const TableRecords read = readtext(
+        "CITATION,SAMPLE NAME,SIO2(WT%),MGO(WT%),FEOT(WT%),P2O5(WT%),T_C\n"
+        ",,wt%,wt%,wt%,wt%,C\n"
+        "[1],A1,50.1,7.5,9.8,0.2,1200\n"
+        "[1],A2,n.d.,7.1,,,1200\n"
+        "[1],A3,n.a.,7.1,9,0.1,1200\n"
+        "[1],A4,,,,0.3,1200\n"
+        "[1],note: glass altered,-,n.d.,bdl,,1200\n"
+        "References:,,,,,,\n"
+        "\"[1] Smith et al. 2015, J. Petrol.\",,,,,,\n",
+        {1.0, std::nullopt, 0.15});
+    std::vector<std::string> titles;
+    for (const TableRecord& r : read.records) titles.push_back(r.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"A1", "A2", "A4"}));
+    EXPECT_EQ(texts(read.errors), std::vector<std::string>{"row 5, column 'SIO2(WT%)': 'n.a.' is no number"});
+    EXPECT_EQ(read.withoutanalyses, (std::vector<long>{2, 7, 8, 9}));
+    EXPECT_EQ(readsummary(read), "iron as total iron split at a ratio in 1 row, none in 2 rows; 4 rows without "
+                                 "analyses skipped: 2, 7\u20139");
+
+    TableRecords many;
+    many.withoutanalyses = {3, 5, 6, 7, 9, 11, 13, 15, 17, 19, 21, 23};
+    EXPECT_EQ(readsummary(many), "12 rows without analyses skipped: 3, 5\u20137, 9, 11, 13, 15, 17, 19, \u2026");
+}
+
+// A measured log fO2 outside what experiments on melts reach, or an offset
+// from a buffer beyond 20 log units, is no measurement: its row is refused,
+// naming the cell.
+TEST(TableRecords, MeasuredLogfo2OutsideItsRangeIsRefused) {
+    const struct {
+        std::string header, cell, error;  // empty: read
+    } cases[] = {
+        {"logfO2", "-8.5", ""},
+        {"logfO2", "10", ""},
+        {"logfO2", "-40", ""},
+        {"logfO2", "10.5", "row 2, column 'logfO2': '10.5' lies outside -40 to +10, the log fO2 that experiments on "
+                           "melts reach"},
+        {"logfO2", "-40.1", "row 2, column 'logfO2': '-40.1' lies outside -40 to +10"},
+        {"logfO2", "500", "row 2, column 'logfO2': '500' lies outside -40 to +10"},
+        {"logfO2", "-1e308", "row 2, column 'logfO2': '-1e308' lies outside -40 to +10"},
+        {"dFROSTQFM", "-20", ""},
+        {"dFROSTQFM", "20.5", "row 2, column 'dFROSTQFM': '20.5' lies outside -20 to +20, the offsets from a buffer "
+                              "that experiments on melts reach"},
+        {"dIW", "-35", "row 2, column 'dIW': '-35' lies outside -20 to +20"},
+    };
+    for (const auto& c : cases) {
+        const TableRecords read = readtext("Sample,SiO2,FeO,Fe2O3,P_kbar,T_C," + c.header + "\na,50,8,2,1,1200," +
+                                           c.cell + "\n");
+        if (c.error.empty()) {
+            ASSERT_EQ(read.records.size(), 1u) << c.cell;
+            EXPECT_EQ(read.records[0].measured, std::stod(c.cell));
+            continue;
+        }
+        EXPECT_TRUE(read.records.empty()) << c.cell;
+        ASSERT_EQ(read.errors.size(), 1u) << c.cell;
+        EXPECT_EQ(read.errors[0].text.substr(0, c.error.size()), c.error);
+    }
+}
+
 // A row's own uncertainties, each under what it is of; a missing cell gives none.
 TEST(TableRecords, UncertaintiesAreTheRowsOwn) {
     const TableRecords read = readtext(
@@ -383,6 +511,19 @@ TEST(TableRecords, UncertaintiesAreTheRowsOwn) {
     const TableRecords ferric = readtext("SiO2,Fe2O3T,Fe2O3T_sd,Fe3FeT\n50,10,1.11114,0.2\n");
     ASSERT_EQ(ferric.records.size(), 1u);
     EXPECT_NEAR(ferric.records[0].deviations.feotot->value, 1, 1e-15) << "total iron's, as FeO";
+
+    // Of Fe3+/Fe2+ r = 0.25, carried to Fe3+/FeTot 0.2: times (1 - 0.2)^2, or a relative one times 1 - 0.2.
+    const TableRecords perfe2 = readtext("SiO2,FeOT,Fe3Fe2,Fe3Fe2_sd\n50,10,0.25,0.05\n");
+    ASSERT_EQ(perfe2.records.size(), 1u);
+    EXPECT_NEAR(perfe2.records[0].deviations.fe3->value, 0.032, 1e-15);
+    const TableRecords relative = readtext("SiO2,FeOT,Fe3Fe2,Fe3Fe2_rsd\n50,10,0.25,10\n");
+    ASSERT_EQ(relative.records.size(), 1u);
+    EXPECT_EQ(relative.records[0].deviations.fe3, (quorvex::Deviation{8, true}));
+    const TableRecords unconverted = readtext("SiO2,FeOT,Fe3Fe2,Fe3Fe2_sd\n50,10,,0.05\n50,10,0.2,\n",
+                                              {std::nullopt, std::nullopt, 0.2});
+    EXPECT_EQ(texts(unconverted.errors),
+              std::vector<std::string>{"row 2, column 'Fe3Fe2_sd': an uncertainty of Fe3+/Fe2+ is carried to "
+                                       "Fe3+/FeTot at the row's ratio, which it does not give"});
 
     const struct {
         std::string text, error;

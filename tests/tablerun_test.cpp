@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "model/crosschecks.h"
+#include "run/recordreader.h"
 #include "run/runreport.h"
 #include "run/tablesource.h"
 #include "table/compositionwriter.h"
@@ -188,6 +190,77 @@ TEST_F(TableRun, ConditionsForRowsWithout) {
     const fs::path composition =
         write("c.txt", "SiO2\tTiO2\tAl2O3\tFeO\tMgO\tCaO\tNa2O\tK2O\na\n2\t1200\t50\t1.6\t15\t9\t7\t11\t2.7\t0.2\n*\n");
     EXPECT_EQ(report, slurp(runreport(composition.string())));
+}
+
+// Every record of a source, as the run's melts.
+std::vector<quorvex::Melt> meltsof(MeltSource& source) {
+    std::vector<quorvex::Melt> melts;
+    while (std::optional<quorvex::Melt> melt = source.next()) melts.push_back(*melt);
+    return melts;
+}
+
+// A negative analysis gives one melt however it comes in: from the
+// spreadsheet, from its composition file (--to-composition) and as the
+// Python module's frames hand it to makemelt, each amount not above 0 as 0.
+// The rule is the composition file's, said in the row's warning.
+TEST_F(TableRun, NegativeAmountsGiveTheSameMeltByEveryRoute) {
+    const fs::path table = write("neg.csv", "Sample,SiO2,TiO2,Al2O3,FeO,Fe2O3,MnO,MgO,CaO,Na2O,K2O,P2O5,P_kbar,T_C\n"
+                                            "neg,50,1.5,15,8,1.5,0.2,-2,11,2.7,0.3,-5,1,1200\n");
+    std::vector<InputWarning> warnings;
+    TableSource spreadsheet(table.string(), {}, [&](const InputWarning& w) { warnings.push_back(w); });
+    const std::vector<quorvex::Melt> fromtable = meltsof(spreadsheet);
+
+    std::string summary;
+    std::ostringstream composition;
+    writecomposition(composition, readtable(table.string(), {}, summary).records);
+    std::istringstream text(composition.str());
+    RecordReader reader(text, "neg.txt", {});
+    const std::vector<quorvex::Melt> fromcomposition = meltsof(reader);
+
+    const quorvex::OxideValues clipped{50, 1.5, 15, 0, 1.5, 8, 0.2, 0, 11, 2.7, 0.3, 0};
+    const std::vector<quorvex::Melt> fromframe{quorvex::makemelt("neg", 1, 1200, clipped, {}, {0, 0})};
+
+    for (const auto* melts : {&fromcomposition, &fromframe}) {
+        ASSERT_EQ(fromtable.size(), 1u);
+        ASSERT_EQ(melts->size(), 1u);
+        const quorvex::Melt &a = fromtable[0], &b = (*melts)[0];
+        for (int k = 1; k <= oxidecount; ++k) EXPECT_EQ(a.oxidewt[k], b.oxidewt[k]) << k;
+        EXPECT_EQ(a.minorwt, b.minorwt);
+        EXPECT_EQ(quorvex::logfo2at(a, a.ownratio), quorvex::logfo2at(b, b.ownratio));
+        for (const quorvex::EmpiricalModel& m : quorvex::empiricalmodels())
+            EXPECT_EQ(m.logfo2(a, a.ownratio), m.logfo2(b, b.ownratio)) << m.name;
+    }
+    std::vector<std::string> said;
+    for (const InputWarning& w : warnings)
+        if (w.message.find("negative") != std::string::npos) said.push_back(w.message);
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "row 2, column 'MgO': negative value -2 counts as 0, as in a composition file",
+                        "row 2, column 'P2O5': negative value -5 counts as 0, as in a composition file"}));
+}
+
+// With no Fe2O3 column, FeO beside a ratio for every row (--fe3) is total
+// iron, split at it, and the summary says so; it reads as FeOT does.
+TEST_F(TableRun, FeOWithARatioForEveryRowIsTotalIron) {
+    const std::string rows = "a,50,1.6,15,9,7,11,2.7,0.2,2,1200\n";
+    const fs::path feo = write("feo.csv", "Sample,SiO2,TiO2,Al2O3,FeO,MgO,CaO,Na2O,K2O,P_kbar,T_C\n" + rows);
+    const fs::path feot = write("feot.csv", "Sample,SiO2,TiO2,Al2O3,FeOT,MgO,CaO,Na2O,K2O,P_kbar,T_C\n" + rows);
+    TableSettings settings;
+    settings.options.fe3 = 0.12;
+    std::string summary, totalsummary;
+    const TableRecords read = readtable(feo.string(), settings, summary);
+    const TableRecords total = readtable(feot.string(), settings, totalsummary);
+    ASSERT_EQ(read.records.size(), 1u);
+    ASSERT_EQ(total.records.size(), 1u);
+    EXPECT_EQ(read.records[0].oxidewt, total.records[0].oxidewt);
+    EXPECT_GT(read.records[0].oxidewt[Fe2O3], 0);
+    EXPECT_NE(summary.find("'FeO' taken as total iron, as no column gives Fe2O3: split at the ferric ratio"),
+              std::string::npos) << summary;
+    EXPECT_EQ(summary.find("Fe2O3"), summary.find("Fe2O3: split")) << "Fe2O3 is not among the oxides taken as 0";
+    EXPECT_NE(summary.find("iron as total iron split at a ratio in 1 row"), std::string::npos) << summary;
+    // Without the ratio FeO is FeO, as analysed.
+    const TableRecords plain = readtable(feo.string(), {}, summary);
+    EXPECT_EQ(plain.records.at(0).oxidewt[FeO], 9);
+    EXPECT_EQ(plain.records.at(0).oxidewt[Fe2O3], 0);
 }
 
 }  // namespace

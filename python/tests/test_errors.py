@@ -57,8 +57,8 @@ def test_files_that_cannot_be_read_or_written_raise_oserror(runbatch, tmp_path):
 
 def test_rows_skipped_are_all_listed_with_their_bytes_shown(runbatch, tmp_path):
     path = tmp_path / "rows.csv"
-    path.write_bytes(b"Sample,SiO2,MgO,P_kbar,T_C\na,50,7,1,1200\nb,x\0y,7,1,1200\n"
-                     b"c,\x1b[2J,z,1,1200\nd,n.a.,7,1,1200\n")
+    path.write_bytes(b"Sample,SiO2,MgO,CaO,P_kbar,T_C\na,50,7,11,1,1200\nb,x\0y,7,11,1,1200\n"
+                     b"c,\x1b[2J,z,11,1,1200\nd,n.a.,7,11,1,1200\n")
     done, _ = runbatch(path)
     assert done.returncode == 1
     rows = ("\n  row 3, column 'SiO2': 'x\\x00y' is no number"

@@ -62,3 +62,24 @@ def test_a_frame_of_results_written_by_pandas_reads_back(tmp_path):
     path = tmp_path / "results.csv"
     results.to_csv(path, index=False)
     assert_rows_recomputed(quorvex.read(path), readexport(path))
+
+
+def test_a_negative_analysis_gives_the_same_numbers_by_every_route(runbatch, tmp_path):
+    """MgO -2 and P2O5 -5 count as 0, as a composition file counts them: the
+    spreadsheet run by the batch command, read by the module, or given to it
+    as a frame with the negative values, computes to the same bits."""
+    path = tmp_path / "negative.csv"
+    path.write_text("Sample,SiO2,TiO2,Al2O3,FeO,Fe2O3,MnO,MgO,CaO,Na2O,K2O,P2O5,P_kbar,T_C\n"
+                    "neg,50,1.5,15,8,1.5,0.2,-2,11,2.7,0.3,-5,1,1200\n")
+    done, _ = runbatch(path, "--csv")
+    assert done.returncode == 0, done.stderr
+    assert b"negative value -2 counts as 0, as in a composition file" in done.stderr
+    export = readexport(path.with_name("negative_o.csv"))
+    export = export[export["row"] == "own"]
+    with pytest.warns(quorvex.InputWarning, match="counts as 0, as in a composition file"):
+        read = quorvex.read(path)
+    frame = read.assign(MgO_wtpct=-2.0, P2O5_wtpct=-5.0)
+    for melts in (read, frame):
+        own = quorvex.compute(melts, [])
+        for name in ["logfO2", "logfO2_KC1991", "logfO2_B2018", "logfO2_ON2018"]:
+            assert own[name].tolist() == numbers(export[name]).tolist(), name
