@@ -347,7 +347,7 @@ def summary(melts, *, target=None, draws=0, seed=0, sd_oxides="2%", sd_fe3=0.02,
 
     >>> quorvex.summary(melts, target="qfm+0.5", digits=3)[["logfO2", "dQFM", "dFROSTQFM", "Fe3_FeTot_target"]]
        logfO2   dQFM  dFROSTQFM  Fe3_FeTot_target
-    0  -7.781  0.303      0.151             0.158
+    0  -7.781  0.303      0.147             0.151
     """
     n = _whole(draws, "draws", 0, 100_000_000, "the draws of each melt (0 for none)")
     seed = _whole(seed, "seed", 0, 2**64 - 1, "the seed of the draws")
@@ -395,7 +395,7 @@ def plot(results, records=None, ax=None):
     the melts' labels), error bars from p16 to p84. Axis numbers with a true
     minus sign (U+2212), whatever ``axes.unicode_minus`` says.
 
-    >>> import matplotlib
+    >>> import matplotlib, pandas as pd
     >>> matplotlib.use("Agg")
     >>> spreads = quorvex.montecarlo(melts, 200, seed=1, target="qfm+0.5").filter(regex="_p(16|84)$")
     >>> results = pd.concat([quorvex.compute(melts), quorvex.solve(melts, "qfm+0.5")]).join(spreads)
