@@ -665,7 +665,7 @@ def _plotrecord(ax, rows, own, colour):
     ax.plot([x], [y], ls="", marker="D", color=colour, mec="black", zorder=3)
     low, high = (float(own.get(f"logfO2_{p}", _np.nan)) for p in ("p16", "p84"))
     if _np.isfinite(low) and _np.isfinite(high):
-        ax.errorbar([x], [y], yerr=[[max(y - low, 0)], [max(high - y, 0)]], fmt="none", ecolor=colour, capsize=3)
+        ax.errorbar([x], [y], yerr=[[max(y - low, 0)], [max(high - y, 0)]], fmt="none", ecolor=colour, elinewidth=1.2, capsize=3, zorder=4)
         drawn["spread"] = True
     measured = float(own.get("logfO2_measured", _np.nan))
     if _np.isfinite(measured):
@@ -683,7 +683,7 @@ def _plotrecord(ax, rows, own, colour):
         low, high = (float(own.get(f"Fe3_FeTot_target_{p}", _np.nan)) for p in ("p16", "p84"))
         if _np.isfinite(low) and _np.isfinite(high):
             x, y = float(solved["Fe3_FeTot"].iloc[0]), float(solved["logfO2"].iloc[0])
-            ax.errorbar([x], [y], xerr=[[max(x - low, 0)], [max(high - x, 0)]], fmt="none", ecolor=colour, capsize=3)
+            ax.errorbar([x], [y], xerr=[[max(x - low, 0)], [max(high - x, 0)]], fmt="none", ecolor=colour, elinewidth=1.2, capsize=3, zorder=4)
             drawn["spread"] = True
     return drawn
 

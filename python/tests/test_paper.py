@@ -178,6 +178,8 @@ def test_three_records_on_one_plot_explain_themselves():
     assert len(bars) == 6  # log fO2 at the own ratio, and the target's ratio
     for bar in bars:
         assert matplotlib.colors.to_hex(bar.lines[2][0].get_color()[0]) in colours
+    # Over the markers, not hidden by them.
+    assert all(bar.lines[2][0].get_zorder() > 3 for bar in bars)
     # The model's QFM and Frost's: a line each per record, apart by 0.1 to 0.2.
     levels = {line.get_linestyle(): line.get_ydata()[0] for line in ax.get_lines()
               if line.get_linestyle() in ("--", ":") and matplotlib.colors.to_hex(line.get_color()) == colours[0]}
