@@ -119,6 +119,8 @@ PYBIND11_MODULE(_core, m) {
         py::arg("oxides"), py::arg("fe3"), py::arg("pressure"), py::arg("temperature"), py::arg("target"),
         py::arg("withdraws"), py::arg("jobs"));
     m.def("report", &writereport, py::arg("frame"), py::arg("path"), py::arg("jobs"));
+    // The SHA-256 of a file's bytes, as a table's provenance gives it.
+    m.def("sha256", [](const std::string& path) { return identify(path).sha256; }, py::arg("path"));
     // No draws when `draws` is 0.
     m.def(
         "summary",

@@ -118,8 +118,7 @@ def read(source, *, fe3=None, pressure=None, temperature=None, sheet=None, error
         else:
             origin = _os.fsdecode(source)
             data = _core.read(_path(source), *options, "" if sheet is None else str(sheet))
-            with open(source, "rb") as file:
-                inputs = [(origin, _hashlib.file_digest(file, "sha256").hexdigest())]
+            inputs = [(origin, _core.sha256(_path(source)))]
     except ValueError as failure:
         raise ValueError(_pythonwords(str(failure))) from None
     if data["skipped"]:
