@@ -423,8 +423,8 @@ def plot(results, records=None, ax=None):
     colours = pyplot.rcParams["axes.prop_cycle"].by_key()["color"]
     drawn = {}  # the kinds of marks drawn, for the legend's key to them
     handles = []
-    for i, key in enumerate(dict.fromkeys(keys[own])):
-        rows = results[(keys == key).to_numpy()]
+    for record in dict.fromkeys(keys[own]):
+        rows = results[(keys == record).to_numpy()]
         first = rows[rows["row"] == "own"].iloc[0]
         if wanted is not None and str(first["title"]) not in wanted:
             continue
