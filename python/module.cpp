@@ -3,6 +3,8 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <array>
+
 #include "deviationcolumns.h"
 #include "ironcolumns.h"
 #include "model/evaluate.h"
@@ -10,7 +12,10 @@
 #include "readmelts.h"
 #include "results.h"
 #include "run/deviationtext.h"
+#include "run/provenance.h"
+#include "run/targettext.h"
 #include "spreads.h"
+#include "summary.h"
 #include "textio/errors.h"
 #include "writereport.h"
 
@@ -27,6 +32,19 @@ quorvex::Deviation deviation(const std::string& text, const char* name) {
         throw py::value_error(std::string(name) + " is \"" + text + "\": an uncertainty is a number not below 0, in "
                               "the quantity's unit, or a per cent of it as \"10%\"");
     return *d;
+}
+
+// The draws as the batch command's --mc, --seed and --sd-* options set them.
+quorvex::MonteCarlo drawsettings(long draws, std::uint64_t seed, const std::string& oxides, const std::string& fe3,
+                                 const std::string& pressure, const std::string& temperature) {
+    quorvex::MonteCarlo settings;
+    settings.draws = draws;
+    settings.seed = seed;
+    settings.oxides = deviation(oxides, "sd_oxides");
+    settings.fe3 = deviation(fe3, "sd_fe3");
+    settings.P = deviation(pressure, "sd_p");
+    settings.T = deviation(temperature, "sd_t");
+    return settings;
 }
 
 }  // namespace
@@ -94,17 +112,51 @@ PYBIND11_MODULE(_core, m) {
         [](const py::tuple& frame, const Numbers& sd, const Numbers& rsd, long first, long draws, std::uint64_t seed,
            const std::string& oxides, const std::string& fe3, const std::string& pressure,
            const std::string& temperature, const std::optional<std::string>& target, bool withdraws, int jobs) {
-            quorvex::MonteCarlo settings;
-            settings.draws = draws;
-            settings.seed = seed;
-            settings.oxides = deviation(oxides, "sd_oxides");
-            settings.fe3 = deviation(fe3, "sd_fe3");
-            settings.P = deviation(pressure, "sd_p");
-            settings.T = deviation(temperature, "sd_t");
-            return spreadresults(frame, sd, rsd, first, settings, target, withdraws, jobs);
+            return spreadresults(frame, sd, rsd, first, drawsettings(draws, seed, oxides, fe3, pressure, temperature),
+                                 target, withdraws, jobs);
         },
         py::arg("frame"), py::arg("sd"), py::arg("rsd"), py::arg("first"), py::arg("draws"), py::arg("seed"),
         py::arg("oxides"), py::arg("fe3"), py::arg("pressure"), py::arg("temperature"), py::arg("target"),
         py::arg("withdraws"), py::arg("jobs"));
     m.def("report", &writereport, py::arg("frame"), py::arg("path"), py::arg("jobs"));
+    // The SHA-256 of a file's bytes, as a table's provenance gives it.
+    m.def("sha256", [](const std::string& path) { return identify(path).sha256; }, py::arg("path"));
+    // No draws when `draws` is 0.
+    m.def(
+        "summary",
+        [](const py::tuple& frame, const Numbers& sd, const Numbers& rsd, long first, long draws, std::uint64_t seed,
+           const std::string& oxides, const std::string& fe3, const std::string& pressure,
+           const std::string& temperature, const std::optional<std::string>& target, std::optional<int> digits,
+           const std::string& source, int jobs) {
+            std::optional<quorvex::MonteCarlo> settings;
+            if (draws > 0) settings = drawsettings(draws, seed, oxides, fe3, pressure, temperature);
+            return summarytable(frame, sd, rsd, first, settings, target, digits, source, jobs);
+        },
+        py::arg("frame"), py::arg("sd"), py::arg("rsd"), py::arg("first"), py::arg("draws"), py::arg("seed"),
+        py::arg("oxides"), py::arg("fe3"), py::arg("pressure"), py::arg("temperature"), py::arg("target"),
+        py::arg("digits"), py::arg("source"), py::arg("jobs"));
+    // The JSON the batch command writes beside a table, of a run with these
+    // options: `inputs` (file, SHA-256) pairs, `where` the conditions for rows
+    // that give none (P, T, ratio), no draws when `draws` is 0.
+    m.def(
+        "provenance",
+        [](const std::string& table, const std::vector<std::pair<std::string, std::string>>& inputs, bool models,
+           const std::string& sheet, const std::array<std::optional<double>, 3>& where,
+           const std::optional<std::string>& target, long draws, std::uint64_t seed, const std::string& oxides,
+           const std::string& fe3, const std::string& pressure, const std::string& temperature) {
+            RunSettings settings;
+            settings.table.sheet = sheet;
+            settings.table.options = {where[0], where[1], where[2]};
+            if (target) {
+                settings.target = parsetarget(*target);
+                if (!settings.target) throw py::value_error(notatarget(*target));
+            }
+            if (draws > 0) settings.montecarlo = drawsettings(draws, seed, oxides, fe3, pressure, temperature);
+            std::vector<InputIdentity> identities;
+            for (const auto& [file, sha256] : inputs) identities.push_back({file, sha256});
+            return provenancejson(settings, models, identities, table);
+        },
+        py::arg("table"), py::arg("inputs"), py::arg("models"), py::arg("sheet"), py::arg("where"), py::arg("target"),
+        py::arg("draws"), py::arg("seed"), py::arg("oxides"), py::arg("fe3"), py::arg("pressure"),
+        py::arg("temperature"));
 }

@@ -40,14 +40,7 @@ std::vector<std::string> spreadheaders() {
 
 }  // namespace
 
-py::dict spreadresults(const py::tuple& frame, const Numbers& sd, const Numbers& rsd, long first,
-                       const quorvex::MonteCarlo& settings, const std::optional<std::string>& targettext,
-                       bool withdraws, int jobs) {
-    std::optional<quorvex::Target> target;
-    if (targettext) {
-        target = parsetarget(*targettext);
-        if (!target) throw py::value_error(notatarget(*targettext));
-    }
+std::vector<quorvex::Melt> drawnmelts(const py::tuple& frame, const Numbers& sd, const Numbers& rsd, long first) {
     std::vector<quorvex::Melt> melts = meltsfrom(frame);
     if (sd.ndim() != 2 || rsd.ndim() != 2 || sd.shape(0) != static_cast<py::ssize_t>(melts.size()) ||
         sd.shape(1) != deviationcount || rsd.shape(0) != sd.shape(0) || rsd.shape(1) != deviationcount)
@@ -56,6 +49,18 @@ py::dict spreadresults(const py::tuple& frame, const Numbers& sd, const Numbers&
         melts[i].origin.record = first + static_cast<long>(i);
         melts[i].deviations = deviationsof(sd.data(i, 0), rsd.data(i, 0));
     }
+    return melts;
+}
+
+py::dict spreadresults(const py::tuple& frame, const Numbers& sd, const Numbers& rsd, long first,
+                       const quorvex::MonteCarlo& settings, const std::optional<std::string>& targettext,
+                       bool withdraws, int jobs) {
+    std::optional<quorvex::Target> target;
+    if (targettext) {
+        target = parsetarget(*targettext);
+        if (!target) throw py::value_error(notatarget(*targettext));
+    }
+    const std::vector<quorvex::Melt> melts = drawnmelts(frame, sd, rsd, first);
 
     const std::size_t n = melts.size(), draws = static_cast<std::size_t>(std::max(0L, settings.draws));
     const Table table(spreadheaders(), n);

@@ -6,9 +6,14 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "meltcolumns.h"
 #include "model/montecarlo.h"
+
+// The melts of `frame` as drawn: melt i numbered record first + i, with the
+// uncertainties of its rows of `sd` and `rsd` (deviationcolumns.h).
+std::vector<quorvex::Melt> drawnmelts(const pybind11::tuple& frame, const Numbers& sd, const Numbers& rsd, long first);
 
 // The spreads of each melt, melt i drawn as record first + i within the
 // uncertainties of its rows of `sd` and `rsd` (deviationcolumns.h) and, for

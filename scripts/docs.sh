@@ -26,9 +26,10 @@ cp -p "$source/tests/fixtures/experiments/borisov2018.csv" "$work/tests/fixtures
 export PYTHONPATH=$build/python PYTHONDONTWRITEBYTECODE=1 MPLBACKEND=Agg
 export PATH=$(dirname "$batch"):$PATH QUORVEX_DOCS_WORK=$work
 export QUORVEX_VERSION=$("$batch" --version | awk '{print $NF}')
-# The validation's tables, plot and figures, and the example's curves, as the code makes them now.
+# The validation's tables, plot and figures, and the examples' figures, as the code makes them now.
 /usr/bin/python3 "$source/scripts/validation.py" "$stage/_generated"
 PYTHONWARNINGS=ignore::UserWarning /usr/bin/python3 "$source/examples/plot_curve.py" "$stage/_generated/melts_fo2.png" > /dev/null
+PYTHONWARNINGS=ignore::UserWarning /usr/bin/python3 "$source/examples/paper_figure.py" "$stage/_generated/glasses_paper.png" > /dev/null
 
 cd "$work"
 /usr/bin/python3 -m sphinx -q -W --keep-going -b "$builder" -d "$build/docs/$builder-doctrees" "$stage" "$build/docs/$builder"

@@ -21,6 +21,9 @@ computed by the same core, bit for bit. The examples use this melt:
 >>> own["row"], round(own["Fe3_FeTot"], 4), round(own["logfO2"], 3), round(own["dQFM"], 3)
 ('own', 0.137, -7.781, 0.303)
 """
+import hashlib as _hashlib
+import io as _io
+import json as _json
 import logging as _logging
 import math as _math
 import os as _os
@@ -43,7 +46,8 @@ DEVIATED = list(_core.deviationcolumns)
 
 _log = _logging.getLogger("quorvex")
 
-__all__ = ["read", "compute", "solve", "curve", "montecarlo", "report", "residuals", "InputWarning", "ModelWarning",
+__all__ = ["read", "compute", "solve", "curve", "montecarlo", "report", "residuals", "summary", "plot",
+           "InputWarning", "ModelWarning",
            "OXIDES", "WT_COLUMNS", "MINOR_COLUMNS", "TABLE_RATIOS", "DEVIATED", "__version__"]
 
 
@@ -101,6 +105,7 @@ def read(source, *, fe3=None, pressure=None, temperature=None, sheet=None, error
                 raise ValueError("a frame has no sheets: sheet is for a workbook")
             origin = "the frame"
             data = _core.readcells(origin, *_cells(source), *options)
+            inputs = []
         elif hasattr(source, "read"):
             given = getattr(source, "name", None)
             filename = given if isinstance(given, (str, bytes)) and given else None
@@ -109,9 +114,11 @@ def read(source, *, fe3=None, pressure=None, temperature=None, sheet=None, error
             content = content.encode("utf-8") if isinstance(content, str) else bytes(content)
             data = _core.readbytes(_os.fsencode(origin), filename is not None, content, *options,
                                    "" if sheet is None else str(sheet))
+            inputs = [(origin, _hashlib.sha256(content).hexdigest())] if filename else []
         else:
             origin = _os.fsdecode(source)
             data = _core.read(_path(source), *options, "" if sheet is None else str(sheet))
+            inputs = [(origin, _core.sha256(_path(source)))]
     except ValueError as failure:
         raise ValueError(_pythonwords(str(failure))) from None
     if data["skipped"]:
@@ -137,6 +144,8 @@ def read(source, *, fe3=None, pressure=None, temperature=None, sheet=None, error
     index = source.index[data["row"] - 2] if isinstance(source, _pd.DataFrame) else None
     frame = _pd.DataFrame(columns, index=index)
     frame.attrs["mapping"] = data["mapping"]
+    frame.attrs["provenance"] = _provenancejson("melts", inputs, False, "" if sheet is None else str(sheet),
+                                                 (options[1], options[2], options[0]))
     if data["mapping"]:
         _log.info("%s: %s", origin, data["mapping"])
     return frame
@@ -179,7 +188,7 @@ def compute(melts, ratios=None, *, jobs=None):
     kinds = _np.array(["own"] + ["table"] * (permelt - 1), dtype=object)
     text = {"title": _objects(titles)[rows], "row": _np.tile(kinds, len(titles)),
             "target": _np.full(len(rows), "", dtype=object), "diagnostics": _objects(diagnostics)[rows]}
-    return _frame(names, numbers, text, melts.index[rows])
+    return _provenance(_frame(names, numbers, text, melts.index[rows]), melts, "results")
 
 
 def solve(melts, target, *, jobs=None):
@@ -208,7 +217,8 @@ def solve(melts, target, *, jobs=None):
         "message": _objects(result["message"]),
         "diagnostics": _objects(result["diagnostics"]),
     }
-    return _frame(result["names"], result["numbers"], text, melts.index[rows])
+    return _provenance(_frame(result["names"], result["numbers"], text, melts.index[rows]), melts, "results",
+                       target=str(target))
 
 
 def curve(melt, ratios):
@@ -266,18 +276,20 @@ def montecarlo(melts, n, *, seed=0, sd_oxides="2%", sd_fe3=0.02, sd_p="10%", sd_
                               str(sd_fe3), str(sd_p), str(sd_t), None if target is None else str(target),
                               bool(draws), _jobs(jobs))
     _warn(titles, result["diagnostics"])
+    drawn = dict(target=None if target is None else str(target),
+                 montecarlo=(n, seed, str(sd_oxides), str(sd_fe3), str(sd_p), str(sd_t)))
     if draws:
         rows = _np.repeat(_np.arange(len(titles)), n)
         columns = {"title": _objects(titles)[rows], **result["draws"]}
         columns["draw"] = columns["draw"].astype(_np.int64)
         columns["clipped"] = columns["clipped"].astype(bool)
-        return _pd.DataFrame(columns, index=melts.index[rows])
+        return _provenance(_pd.DataFrame(columns, index=melts.index[rows]), melts, "draws", models=False, **drawn)
     columns = {"title": _objects(titles)}
     columns.update((name, result["numbers"][name]) for name in result["names"]
                    if target is not None or not name.startswith("Fe3_FeTot_target"))
     columns["draws"] = columns["draws"].astype(_np.int64)
     columns["diagnostics"] = _objects(result["diagnostics"])
-    return _pd.DataFrame(columns, index=melts.index)
+    return _provenance(_pd.DataFrame(columns, index=melts.index), melts, "spreads", models=False, **drawn)
 
 
 def residuals(melts, *, jobs=None):
@@ -298,7 +310,7 @@ def residuals(melts, *, jobs=None):
     frame = _pd.DataFrame(result["residuals"], columns=result["names"], index=melts.index)
     frame.insert(0, "logfO2_measured", _numbers(melts, "logfO2_measured", None))
     frame.attrs["summary"] = _pd.DataFrame(result["summary"], index=result["names"])[["mean", "sd", "rmse", "n"]]
-    return frame
+    return _provenance(frame, melts, "residuals")
 
 
 def report(melts, path, *, jobs=None):
@@ -312,6 +324,127 @@ def report(melts, path, *, jobs=None):
     True
     """
     _core.report(_melts(melts), _path(path), _jobs(jobs))
+
+
+def summary(melts, *, target=None, draws=0, seed=0, sd_oxides="2%", sd_fe3=0.02, sd_p="10%", sd_t=10, digits=None,
+            jobs=None):
+    """The paper's table: a row per melt, as the batch command's ``--summary``
+    writes it for a file (the same code, the same columns), with ``--target``,
+    ``--mc``, ``--seed``, ``--sd-*`` and ``--digits`` as `target`, `draws`,
+    `seed`, `sd_oxides`, ``sd_fe3``, ``sd_p``, ``sd_t`` and `digits`: ``file``
+    (the file ``read`` read the melts from, empty for none), ``title``,
+    ``P_kbar``, ``T_C``, the melt's own ``Fe3_FeTot``, ``logfO2``, ``dQFM``
+    (from the model's own QFM) beside ``dFROSTQFM`` (from Frost's), ``dNNO``,
+    ``dCCO``, each empirical model's ``logfO2_KC1991`` ...; with a target,
+    ``target``, ``Fe3_FeTot_target`` (the first ratio that meets it, as the
+    draws take it) and ``target_roots`` (how many do; ``solve`` lists each);
+    with draws, the ``_sd``, ``_p16`` and ``_p84`` of ``logfO2``, ``dQFM`` and
+    the target's ratio; ``diagnostics`` last. Numbers in full, or rounded to
+    `digits` decimals (0 to 17) as a paper gives them: the numbers
+    ``pandas.read_csv`` reads from the batch command's table. Melt k of the
+    frame is drawn as its record k + 1, as ``montecarlo`` draws it.
+
+    >>> quorvex.summary(melts, target="qfm+0.5", digits=3)[["logfO2", "dQFM", "dFROSTQFM", "Fe3_FeTot_target"]]
+       logfO2   dQFM  dFROSTQFM  Fe3_FeTot_target
+    0  -7.781  0.303      0.147             0.151
+    """
+    n = _whole(draws, "draws", 0, 100_000_000, "the draws of each melt (0 for none)")
+    seed = _whole(seed, "seed", 0, 2**64 - 1, "the seed of the draws")
+    rounded = None if digits is None else _whole(digits, "digits", 0, 17, "the decimals of the numbers")
+    columns = _melts(melts)
+    inputs = _given(melts).get("inputs", [])
+    source = inputs[0]["file"] if inputs else ""
+    settings = (n, seed, str(sd_oxides), str(sd_fe3), str(sd_p), str(sd_t))
+    text = _core.summary(columns, *_deviations(melts), 1, *settings, None if target is None else str(target),
+                         rounded, source, _jobs(jobs))
+    table = _pd.read_csv(_io.StringIO(text.decode("utf-8", "surrogateescape")), dtype=str, keep_default_na=False)
+    for name in table.columns:
+        if name == "target_roots":
+            table[name] = table[name].astype(_np.int64)
+        elif name not in ("file", "title", "target", "diagnostics"):
+            table[name] = table[name].replace("", "nan").astype(float)
+    _warn(columns[0], table["diagnostics"])
+    # The frame's own text, not the spreadsheet's guard against formulas nor its cut titles.
+    table["file"] = source
+    table["title"] = _objects(columns[0])
+    table.index = melts.index
+    return _provenance(table, melts, "summary", target=None if target is None else str(target),
+                       montecarlo=settings if n else None)
+
+
+# The window's curve: ratios evenly spaced in log ratio, as log fO2 goes roughly with log Fe3+/Fe2+.
+_CURVE = _np.geomspace(0.005, 0.8, 200)
+
+
+def plot(results, records=None, ax=None):
+    """The window's figure of log fO2 against Fe3+/FeTot, drawn with matplotlib
+    on `ax` (a new figure's when None), which is returned. `results` is a frame
+    of results in the long form of the spreadsheet export: what ``compute``
+    returns, with ``solve``'s rows for a target, or the batch command's
+    ``--csv`` file read with ``pandas.read_csv``; a record's rows share its
+    label (as ``compute`` and ``solve`` give them) or follow its own row (as
+    in the CSV file). `records`: the titles of the records drawn (all when
+    None). Each record in a colour of its own, named in the legend with its P
+    and T: its curve, its table ratios as points, its own ratio as a diamond,
+    a measured log fO2 as a cross, the model's own QFM (what ``dQFM`` is
+    from) dashed and Frost's dotted, and the ratios solved for a target as
+    stars. Where the own row carries the spreads of draws (``logfO2_p16``,
+    ``logfO2_p84``, and ``Fe3_FeTot_target_p16`` and ``_p84`` with a target:
+    the batch command's ``--csv --mc``, or ``montecarlo``'s columns joined on
+    the melts' labels), error bars from p16 to p84. Axis numbers with a true
+    minus sign (U+2212), whatever ``axes.unicode_minus`` says.
+
+    >>> import matplotlib, pandas as pd
+    >>> matplotlib.use("Agg")
+    >>> spreads = quorvex.montecarlo(melts, 200, seed=1, target="qfm+0.5").filter(regex="_p(16|84)$")
+    >>> results = pd.concat([quorvex.compute(melts), quorvex.solve(melts, "qfm+0.5")]).join(spreads)
+    >>> ax = quorvex.plot(results)
+    >>> [text.get_text() for text in ax.get_legend().get_texts()][:3]
+    ['basalt (5 kbar, 1200 °C)', 'own Fe$^{3+}$/ΣFe', 'table ratios']
+    """
+    from matplotlib import pyplot
+    from matplotlib.lines import Line2D
+
+    if "row" not in results.columns or not (results["row"] == "own").any():
+        raise ValueError("no rows of kind own: plot draws the frame compute returns (with solve's rows for a "
+                         "target), or the batch command's --csv file read with pandas.read_csv")
+    own = results["row"] == "own"
+    keys = _pd.Series(results.index if not results.index.is_unique else own.cumsum().to_numpy(), index=results.index)
+    titles = results.loc[own, "title"].astype(str)
+    wanted = None if records is None else ([records] if isinstance(records, str) else list(records))
+    if wanted is not None:
+        unknown = [title for title in wanted if title not in set(titles)]
+        if unknown:
+            raise ValueError(f"no record titled {', '.join(map(repr, unknown))}; the records are "
+                             f"{', '.join(map(repr, dict.fromkeys(titles)))}")
+    if ax is None:
+        # Laid out with room for the legend beside the plot, where it hides no line.
+        ax = pyplot.figure(figsize=(8, 4.5), layout="constrained").add_subplot()
+    colours = pyplot.rcParams["axes.prop_cycle"].by_key()["color"]
+    drawn = {}  # the kinds of marks drawn, for the legend's key to them
+    handles = []
+    for record in dict.fromkeys(keys[own]):
+        rows = results[(keys == record).to_numpy()]
+        first = rows[rows["row"] == "own"].iloc[0]
+        if wanted is not None and str(first["title"]) not in wanted:
+            continue
+        colour = colours[len(handles) % len(colours)]
+        drawn.update(_plotrecord(ax, rows, first, colour))
+        handles.append(Line2D([], [], color=colour, label=f"{first['title']} ({_pt(first)})"))
+    key = {"own": Line2D([], [], ls="", marker="D", color="0.2", label="own Fe$^{3+}$/ΣFe"),
+           "table": Line2D([], [], ls="", marker="o", ms=4, color="0.2", label="table ratios"),
+           "measured": Line2D([], [], ls="", marker="X", color="0.2", label="measured log $f$O$_2$"),
+           "qfm": Line2D([], [], ls="--", color="0.2", label="QFM (model)"),
+           "frost": Line2D([], [], ls=":", color="0.2", label="QFM (Frost 1991)"),
+           "target": Line2D([], [], ls="", marker="*", ms=10, color="0.2", label=f"target {drawn.get('target')}"),
+           "spread": Line2D([], [], ls="", marker="|", ms=12, mew=1.5, color="0.2", label="p16–p84")}
+    handles += [key[kind] for kind in key if kind in drawn]
+    ax.legend(handles=handles, fontsize="small", loc="upper left", bbox_to_anchor=(1.02, 1), borderaxespad=0)
+    ax.set_xlabel("Fe$^{3+}$/ΣFe")
+    ax.set_ylabel("log $f$O$_2$")
+    for axis in (ax.xaxis, ax.yaxis):
+        axis.set_major_formatter(_minusformatter())
+    return ax
 
 
 def _melts(frame):
@@ -517,6 +650,85 @@ def _objects(values):
     array = _np.empty(len(values), dtype=object)
     array[:] = values
     return array
+
+
+def _plotrecord(ax, rows, own, colour):
+    """One record's marks on the axes; returns the kinds drawn, the target's name for a target."""
+    drawn = {"own": True, "table": True}
+    melt = own.to_frame().T[[name for name in own.index if name in ["title", "P_kbar", "T_C"] + WT_COLUMNS
+                                                           + MINOR_COLUMNS]]
+    ax.plot(_CURVE, _core.curve(_melts(melt), _CURVE), color=colour)
+    table = rows[rows["row"] == "table"]
+    ax.plot(table["Fe3_FeTot"], table["logfO2"], ls="", marker="o", ms=4, color=colour)
+    x, y = float(own["Fe3_FeTot"]), float(own["logfO2"])
+    ax.plot([x], [y], ls="", marker="D", color=colour, mec="black", zorder=3)
+    low, high = (float(own.get(f"logfO2_{p}", _np.nan)) for p in ("p16", "p84"))
+    if _np.isfinite(low) and _np.isfinite(high):
+        ax.errorbar([x], [y], yerr=[[max(y - low, 0)], [max(high - y, 0)]], fmt="none", ecolor=colour, elinewidth=1.2, capsize=3, zorder=4)
+        drawn["spread"] = True
+    measured = float(own.get("logfO2_measured", _np.nan))
+    if _np.isfinite(measured):
+        ax.plot([x], [measured], ls="", marker="X", color=colour, mec="black", zorder=3)
+        drawn["measured"] = True
+    ax.axhline(y - float(own["dQFM"]), ls="--", lw=1, color=colour)
+    drawn["qfm"] = True
+    if "dFROSTQFM" in own.index:
+        ax.axhline(y - float(own["dFROSTQFM"]), ls=":", lw=1.2, color=colour)
+        drawn["frost"] = True
+    solved = rows[(rows["row"] == "target") & _pd.to_numeric(rows["Fe3_FeTot"], errors="coerce").notna()]
+    if len(solved):
+        ax.plot(solved["Fe3_FeTot"], solved["logfO2"], ls="", marker="*", ms=12, color=colour, mec="black", zorder=3)
+        drawn["target"] = solved["target"].iloc[0]
+        low, high = (float(own.get(f"Fe3_FeTot_target_{p}", _np.nan)) for p in ("p16", "p84"))
+        if _np.isfinite(low) and _np.isfinite(high):
+            x, y = float(solved["Fe3_FeTot"].iloc[0]), float(solved["logfO2"].iloc[0])
+            ax.errorbar([x], [y], xerr=[[max(x - low, 0)], [max(high - x, 0)]], fmt="none", ecolor=colour, elinewidth=1.2, capsize=3, zorder=4)
+            drawn["spread"] = True
+    return drawn
+
+
+def _pt(row):
+    """A record's P and T for the legend: "5 kbar, 1200 °C"."""
+    return f"{row['P_kbar']:g} kbar, {row['T_C']:g} °C".replace("-", "\u2212")
+
+
+def _minusformatter():
+    from matplotlib.ticker import ScalarFormatter
+
+    class MinusFormatter(ScalarFormatter):
+        """Axis numbers with the minus sign a journal prints, not a hyphen."""
+
+        @staticmethod
+        def fix_minus(text):
+            return text.replace("-", "\u2212")
+
+    return MinusFormatter()
+
+
+def _given(melts):
+    """The provenance the melts came with: read's, or none."""
+    given = melts.attrs.get("provenance")
+    return given if isinstance(given, dict) else {}
+
+
+def _provenancejson(table, inputs, models, sheet, where, target=None, montecarlo=None):
+    """The batch command's sidecar of a run with these options, as a dict;
+    `inputs` (file, SHA-256) pairs, `where` P, T and the ratio for rows that
+    give none, `montecarlo` (draws, seed, and the four uncertainties)."""
+    drawn = montecarlo or (0, 0, "2%", "0.02", "10%", "10")
+    return _json.loads(_core.provenance(table, list(inputs), models, sheet, list(where), target, *drawn))
+
+
+def _provenance(frame, melts, table, *, models=True, target=None, montecarlo=None):
+    """`frame` with its provenance in attrs: the file and options `melts` were read with, and these."""
+    given = _given(melts)
+    options = given.get("options", {})
+    where = [options.get(name) for name in ("pressure_kbar_where_none", "temperature_C_where_none",
+                                            "Fe3_FeTot_where_none")]
+    inputs = [(i["file"], i["sha256"]) for i in given.get("inputs", [])]
+    frame.attrs["provenance"] = _provenancejson(table, inputs, models, options.get("sheet") or "", where, target,
+                                                montecarlo)
+    return frame
 
 
 def _frame(names, numbers, text, index):

@@ -33,11 +33,11 @@ def test_a_frame_of_a_spreadsheets_cells_reads_as_the_file(table):
     cells = pd.read_csv(path, dtype=str, keep_default_na=False)
     frame, told = heard(lambda: quorvex.read(cells, **options))
     assert_sameframe(frame, melts)
-    assert frame.attrs == melts.attrs and frame.attrs["mapping"]
+    assert frame.attrs["mapping"] == melts.attrs["mapping"] and frame.attrs["mapping"]
     assert told == [text.replace(str(path), "the frame") for text in said]
     # As pandas reads them: numbers as doubles, written back as the shortest text that reads as each.
     numbers = quorvex.read(pd.read_csv(path), **options)
-    assert numbers.attrs == melts.attrs
+    assert numbers.attrs["mapping"] == melts.attrs["mapping"]
     for name in melts.columns:
         if melts[name].dtype == object:
             assert numbers[name].tolist() == melts[name].tolist(), name
@@ -57,7 +57,7 @@ def test_a_file_like_object_reads_as_the_file(path, opened):
     stream = opened(path)
     frame, told = heard(lambda: quorvex.read(stream))
     assert_sameframe(frame, melts)
-    assert frame.attrs == melts.attrs
+    assert frame.attrs["mapping"] == melts.attrs["mapping"]
     named = getattr(stream, "name", None)
     assert told == [text.replace(str(path), named or "the stream") for text in said]
 
