@@ -14,10 +14,12 @@
 
 #include "batch/batchobserver.h"
 #include "batch/clashes.h"
+#include "batch/pathoptions.h"
 #include "batch/progressline.h"
 #include "run/catchsignals.h"
 #include "run/csvexport.h"
 #include "run/deviationtext.h"
+#include "run/pathexport.h"
 #include "run/reportfile.h"
 #include "run/runreport.h"
 #include "run/tablesource.h"
@@ -62,20 +64,33 @@ public:
     BatchRun(const std::string& path, const Options& options)
         : BatchObserver(path, std::cerr, std::cout, options.run.target),
           wantcsv_(options.csv),
-          montecarlo_(options.run.montecarlo.has_value()) {
+          montecarlo_(options.run.montecarlo.has_value()),
+          path_(options.run.path) {
         if (options.models) showmodels();
     }
 
     void started(const std::string& reportpath) override {
+        if (path_) {
+            pathfile_.emplace(pathcsvname(reportpath));
+            pathcsv_.emplace(pathfile_->stream());
+        }
         if (!wantcsv_) return;
         csvfile_.emplace(csvname(reportpath));
         csv_.emplace(csvfile_->stream(), montecarlo_);
         exportto(&*csv_);
     }
 
-    // Puts the spreadsheet in place and names it on standard output, with a
-    // note when titles were cut there.
+    void path(const quorvex::Melt& melt, const std::vector<quorvex::PathStep>& steps) override {
+        pathcsv_->record(melt, *path_, steps);
+    }
+
+    // Puts the path and the spreadsheet in place and names them on standard
+    // output, with a note when titles were cut in the spreadsheet.
     void finish() {
+        if (pathfile_) {
+            pathfile_->close();
+            std::cout << pathfile_->path() << '\n';
+        }
         if (!csvfile_) return;
         csvfile_->close();
         std::cout << csvfile_->path() << '\n';
@@ -90,6 +105,9 @@ private:
     bool montecarlo_;
     std::optional<OutputFile> csvfile_;
     std::optional<CsvExport> csv_;
+    const std::optional<quorvex::PathSettings>& path_;
+    std::optional<OutputFile> pathfile_;
+    std::optional<PathExport> pathcsv_;
 };
 
 // A number option read as a spreadsheet's cell is: a decimal within the range
@@ -257,6 +275,8 @@ int main(int argc, char* argv[]) {
                },
                help)
             ->type_name("SD");
+    PathOptions pathoptions;
+    addpathoptions(app, pathoptions);
     app.add_flag("--to-composition", options.tocomposition,
                  "Write each spreadsheet as the equivalent composition file on standard output; no report.");
     app.add_option("FILE", files,
@@ -280,6 +300,16 @@ int main(int argc, char* argv[]) {
             std::cerr << "quorvex-batch: " << notatarget(targettext) << "\nTry 'quorvex-batch --help'.\n";
             return 2;
         }
+    }
+
+    try {
+        options.run.path = pathsettings(app, pathoptions, options.run.target);
+    } catch (const CLI::ValidationError& e) {
+        std::cerr << "quorvex-batch: " << e.what() << "\nTry 'quorvex-batch --help'.\n";
+        return 2;
+    } catch (const RunError& e) {
+        std::cerr << "quorvex-batch: " << e.what() << "\n";
+        return 1;
     }
 
     if (draws > 0) {

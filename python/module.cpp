@@ -6,6 +6,7 @@
 #include "deviationcolumns.h"
 #include "model/evaluate.h"
 #include "model/oxides.h"
+#include "pathresults.h"
 #include "readmelts.h"
 #include "results.h"
 #include "run/deviationtext.h"
@@ -82,5 +83,7 @@ PYBIND11_MODULE(_core, m) {
         py::arg("frame"), py::arg("sd"), py::arg("rsd"), py::arg("first"), py::arg("draws"), py::arg("seed"),
         py::arg("oxides"), py::arg("fe3"), py::arg("pressure"), py::arg("temperature"), py::arg("target"),
         py::arg("withdraws"), py::arg("jobs"));
+    m.def("path", &pathresults, py::arg("frame"), py::arg("P"), py::arg("T"), py::arg("mode"), py::arg("target"),
+          py::arg("jobs"));
     m.def("report", &writereport, py::arg("frame"), py::arg("path"), py::arg("jobs"));
 }
