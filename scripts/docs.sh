@@ -26,9 +26,10 @@ cp -p "$source/tests/fixtures/experiments/borisov2018.csv" "$work/tests/fixtures
 export PYTHONPATH=$build/python PYTHONDONTWRITEBYTECODE=1 MPLBACKEND=Agg
 export PATH=$(dirname "$batch"):$PATH QUORVEX_DOCS_WORK=$work
 export QUORVEX_VERSION=$("$batch" --version | awk '{print $NF}')
-# The residual table and plot, and the example's curves, as the code makes them now.
+# The residual table and plot, and the examples' curves and path, as the code makes them now.
 /usr/bin/python3 "$source/scripts/validation.py" "$stage/_generated/validation.png" > "$stage/_generated/validation-table.md"
 PYTHONWARNINGS=ignore::UserWarning /usr/bin/python3 "$source/examples/plot_curve.py" "$stage/_generated/melts_fo2.png" > /dev/null
+PYTHONWARNINGS=ignore::UserWarning /usr/bin/python3 "$source/examples/plot_path.py" "$stage/_generated/morb_path.png" > /dev/null
 
 cd "$work"
 /usr/bin/python3 -m sphinx -q -W --keep-going -b "$builder" -d "$build/docs/$builder-doctrees" "$stage" "$build/docs/$builder"
