@@ -1,5 +1,7 @@
 #include "pathresults.h"
 
+#include <pybind11/stl.h>
+
 #include <vector>
 
 #include "parallel.h"

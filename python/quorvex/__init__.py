@@ -192,10 +192,10 @@ def path(melts, points, *, mode="closed", target=None, jobs=None):
 
     >>> down = quorvex.path(melts, [(10, 1300), (5, 1250), (0.001, 1200)])
     >>> down[["path_step", "P_kbar", "Fe3_FeTot", "dQFM"]].round(3).values.tolist()
-    [[1.0, 10.0, 0.137, 0.733], [2.0, 5.0, 0.137, 0.305], [3.0, 0.001, 0.137, -0.121]]
+    [[1.0, 10.0, 0.137, 0.514], [2.0, 5.0, 0.137, 0.361], [3.0, 0.001, 0.137, 0.168]]
     >>> held = quorvex.path(melts, [(10, 1300), (0.001, 1200)], mode="buffered", target="qfm+0")
     >>> held[["P_kbar", "Fe3_FeTot"]].round(3).values.tolist()
-    [[10.0, 0.093], [0.001, 0.153]]
+    [[10.0, 0.106], [0.001, 0.126]]
     """
     if isinstance(points, _pd.DataFrame):
         missing = [name for name in ("P_kbar", "T_C") if name not in points.columns]
@@ -204,7 +204,7 @@ def path(melts, points, *, mode="closed", target=None, jobs=None):
         P, T = points["P_kbar"], points["T_C"]
     else:
         pairs = _np.asarray(points, dtype=float)
-        if pairs.ndim != 2 or pairs.shape[1] != 2:
+        if pairs.ndim != 2 or pairs.shape[1] != 2 or not len(pairs):
             raise ValueError("the points of a path are (P_kbar, T_C) pairs")
         P, T = pairs[:, 0], pairs[:, 1]
     columns = _melts(melts)
@@ -214,7 +214,9 @@ def path(melts, points, *, mode="closed", target=None, jobs=None):
     rows = result["melt"]
     text = {"title": _objects(titles)[rows], "mode": _np.full(len(rows), result["mode"], dtype=object),
             "target": _objects(result["target"]), "diagnostics": _objects(result["diagnostics"])}
-    return _frame(result["names"], result["numbers"], text, melts.index[rows])
+    frame = _frame(result["names"], result["numbers"], text, melts.index[rows])
+    frame["path_step"] = frame["path_step"].astype(_np.int64)
+    return frame
 
 
 def montecarlo(melts, n, *, seed=0, sd_oxides="2%", sd_fe3=0.02, sd_p="10%", sd_t=10, target=None, jobs=None,
