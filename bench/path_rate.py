@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Path points per second against the batch command's records per second, side
 by side on the same generated melts, in CPU time (which another load on the
-machine disturbs less) and wall-clock, on one thread: the report alone, with
---target, and with a path of STEPS points closed and buffered (each of which
-also writes the report). A point's cost is the path run's time beyond the
-report's, per point.
+machine disturbs less) and wall-clock, on one thread. Closed: N records with
+a path of STEPS points beside the report alone. Buffered, where each point is
+a solve for every root: N/10 records beside the --target run, the batch
+command's own solve per record. A point's cost is the path run's time beyond
+the report's, per point.
 Usage: bench/path_rate.py [N [STEPS [BATCH]]]"""
 import resource
 import subprocess
@@ -17,7 +18,7 @@ here = Path(__file__).resolve().parent
 count = int(sys.argv[1]) if len(sys.argv) > 1 else 10_000
 steps = int(sys.argv[2]) if len(sys.argv) > 2 else 50
 batch = sys.argv[3] if len(sys.argv) > 3 else str(here.parent / "build" / "batch" / "quorvex-batch")
-target = "qfm+0"
+target = ["--target", "qfm+0"]
 line = ["--path-from", "10:1300", "--path-to", "0.001:1150", "--steps", str(steps)]
 
 
@@ -32,22 +33,24 @@ def timed(args):
     return time.perf_counter() - wall, cputime() - cpu
 
 
+def melts(folder, n):
+    path = Path(folder) / f"melts{n}.txt"
+    with path.open("w") as out:
+        subprocess.run([sys.executable, str(here / "generate_melts.py"), str(n)], stdout=out, check=True)
+    return str(path)
+
+
+def compare(name, n, plain, path):
+    (wall, cpu), (pathwall, pathcpu) = timed(plain), timed(path)
+    points = n * steps
+    print(f"{name}: {n} records, {steps} points each, one thread")
+    print(f"  batch   {wall:8.2f} s wall {cpu:8.2f} s CPU  {n / cpu:8.0f} records/s CPU")
+    print(f"  path    {pathwall:8.2f} s wall {pathcpu:8.2f} s CPU  {points / (pathcpu - cpu):8.0f} points/s CPU "
+          "beyond the report")
+
+
 with tempfile.TemporaryDirectory() as folder:
-    melts = Path(folder) / "melts.txt"
-    with melts.open("w") as out:
-        subprocess.run([sys.executable, str(here / "generate_melts.py"), str(count)], stdout=out, check=True)
-    runs = {
-        "report": [],
-        f"--target {target}": ["--target", target],
-        "path, closed": line,
-        "path, buffered": [*line, "--path-mode", "buffered", "--target", target],
-    }
-    times = {name: timed([*args, str(melts)]) for name, args in runs.items()}
-    points = count * steps
-    print(f"{count} records, {steps} points each, one thread")
-    for name, (wall, cpu) in times.items():
-        print(f"{name:22} {wall:8.2f} s wall {cpu:8.2f} s CPU {count / cpu:9.0f} records/s CPU")
-    for name, base in (("path, closed", "report"), ("path, buffered", f"--target {target}")):
-        beyond = times[name][1] - times["report"][1]
-        print(f"{name:22} {points / beyond:9.0f} points/s CPU beyond the report "
-              f"(the {base} run: {count / times[base][1]:.0f} records/s CPU)")
+    many, few = melts(folder, count), melts(folder, max(1, count // 10))
+    compare("closed (batch: the report)", count, [many], [*line, many])
+    compare("buffered (batch: --target)", max(1, count // 10), [*target, few],
+            [*line, "--path-mode", "buffered", *target, few])
