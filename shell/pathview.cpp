@@ -71,18 +71,20 @@ PathView::PathView(QWidget* parent) : QWidget(parent) {
     against_->addItem("against pressure");
     against_->addItem("against temperature");
 
+    // Three short rows, so that the chart keeps the page's width and height.
     auto* controls = new QGridLayout;
     controls->addWidget(new QLabel("From"), 0, 0);
     controls->addWidget(fromP_, 0, 1);
     controls->addWidget(fromT_, 0, 2);
-    controls->addWidget(new QLabel("to"), 0, 3);
-    controls->addWidget(toP_, 0, 4);
-    controls->addWidget(toT_, 0, 5);
-    controls->addWidget(points_, 0, 6);
-    controls->addWidget(new QLabel("points"), 0, 7);
-    controls->addWidget(mode_, 1, 0, 1, 3);
-    controls->addWidget(target_, 1, 3, 1, 2);
-    controls->addWidget(against_, 1, 5, 1, 3);
+    controls->addWidget(mode_, 0, 3);
+    controls->addWidget(new QLabel("to"), 1, 0);
+    controls->addWidget(toP_, 1, 1);
+    controls->addWidget(toT_, 1, 2);
+    controls->addWidget(target_, 1, 3);
+    controls->addWidget(new QLabel("Points"), 2, 0);
+    controls->addWidget(points_, 2, 1);
+    controls->addWidget(against_, 2, 3);
+    controls->setColumnStretch(3, 1);
 
     chart_ = new QChart;
     chart_->setObjectName("PathChart");

@@ -105,6 +105,10 @@ private slots:
         Harness h(dir.path());
         h.run(path("good.txt"));
         showpath(h);
+        QChart* chart = h.form.results()->pathview()->chart();
+        // As a user sees it: the axes' texts are laid out in the events after the page is first shown.
+        QVERIFY(QTest::qWaitFor([chart] { return chart->plotArea().width() > 0; }));
+        QTest::qWait(300);
         h.savename = path("path.svg");
         QTest::mouseClick(h.part<QPushButton>("SavePlot"), Qt::LeftButton);
         QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
