@@ -27,9 +27,11 @@ namespace {
 const QColor modelhue(0x1f, 0x4e, 0x9c);
 constexpr double linecontrast = 3;
 
-QDoubleSpinBox* spin(const char* name, double lo, double hi, int decimals, double value, const QString& suffix) {
+QDoubleSpinBox* spin(const char* name, const char* spoken, double lo, double hi, int decimals, double value,
+                     const QString& suffix) {
     auto* box = new QDoubleSpinBox;
     box->setObjectName(name);
+    box->setAccessibleName(spoken);
     box->setRange(lo, hi);
     box->setDecimals(decimals);
     box->setValue(value);
@@ -49,12 +51,13 @@ QColor faint(QColor text, double alpha) {
 PathView::PathView(QWidget* parent) : QWidget(parent) {
     setObjectName("PathView");
     // A glass quenched at the surface, taken back to where it came from.
-    fromP_ = spin("PathFromP", 0, 100, 3, 10, " kbar");
-    fromT_ = spin("PathFromT", -272, 3000, 0, 1300, QString::fromUtf8(" °C"));
-    toP_ = spin("PathToP", 0, 100, 3, 0.001, " kbar");
-    toT_ = spin("PathToT", -272, 3000, 0, 1200, QString::fromUtf8(" °C"));
+    fromP_ = spin("PathFromP", "Path from pressure", 0, 100, 3, 10, " kbar");
+    fromT_ = spin("PathFromT", "Path from temperature", -272, 3000, 0, 1300, QString::fromUtf8(" °C"));
+    toP_ = spin("PathToP", "Path to pressure", 0, 100, 3, 0.001, " kbar");
+    toT_ = spin("PathToT", "Path to temperature", -272, 3000, 0, 1200, QString::fromUtf8(" °C"));
     points_ = new QSpinBox;
     points_->setObjectName("PathPoints");
+    points_->setAccessibleName("Path points");
     points_->setRange(2, 500);
     points_->setValue(50);
     points_->setKeyboardTracking(false);
