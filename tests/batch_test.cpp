@@ -397,7 +397,8 @@ TEST_F(Batch, TheHelpListsTheOptionsThatWork) {
     EXPECT_EQ(listed, (std::set<std::string>{"-h", "--help", "--version", "--csv", "--target", "--jobs", "-j",
                                              "--progress", "--models", "--sheet", "--pressure", "--temperature",
                                              "--fe3", "--to-composition", "--mc", "--seed", "--sd-oxides",
-                                             "--sd-fe3", "--sd-p", "--sd-t"}))
+                                             "--sd-fe3", "--sd-p", "--sd-t", "--path", "--path-from", "--path-to",
+                                             "--steps", "--path-file", "--path-sheet", "--path-mode"}))
         << help.out;
 }
 
