@@ -14,12 +14,14 @@
 
 #include "batch/batchobserver.h"
 #include "batch/clashes.h"
+#include "batch/pathoptions.h"
 #include "batch/progressline.h"
 #include "run/catchsignals.h"
 #include "run/csvexport.h"
 #include "run/deviationtext.h"
 #include "run/methodstext.h"
 #include "run/provenance.h"
+#include "run/pathexport.h"
 #include "run/reportfile.h"
 #include "run/runreport.h"
 #include "run/tablesource.h"
@@ -67,21 +69,36 @@ public:
           wantcsv_(options.csv),
           montecarlo_(options.run.montecarlo.has_value()),
           settings_(options.run),
-          models_(options.models) {
+          models_(options.models),
+          path_(options.run.path) {
         if (options.models) showmodels();
         if (options.summary) summarizeto(options.summary);
     }
 
     void started(const std::string& reportpath) override {
+        if (path_) {
+            pathfile_.emplace(pathcsvname(reportpath));
+            pathcsv_.emplace(pathfile_->stream());
+        }
         if (!wantcsv_) return;
         csvfile_.emplace(csvname(reportpath));
         csv_.emplace(csvfile_->stream(), montecarlo_);
         exportto(&*csv_);
     }
 
-    // Puts the spreadsheet in place, with its provenance beside it, and names
-    // it on standard output, with a note when titles were cut there.
+    void path(const quorvex::Melt& melt, const std::vector<quorvex::PathStep>& steps) override {
+        pathcsv_->record(melt, *path_, steps);
+    }
+
+    // Puts the path and the spreadsheet in place, the spreadsheet with its
+    // provenance beside it, and names them on standard output, with a note
+    // when titles were cut in the spreadsheet.
     void finish(const std::string& inpath) {
+        if (pathfile_) {
+            pathfile_->close();
+            writeprovenance(pathfile_->path(), settings_, models_, {identify(inpath)}, "path");
+            std::cout << pathfile_->path() << '\n';
+        }
         if (!csvfile_) return;
         csvfile_->close();
         writeprovenance(csvfile_->path(), settings_, models_, {identify(inpath)}, "results");
@@ -99,6 +116,9 @@ private:
     bool models_;
     std::optional<OutputFile> csvfile_;
     std::optional<CsvExport> csv_;
+    const std::optional<quorvex::PathSettings>& path_;
+    std::optional<OutputFile> pathfile_;
+    std::optional<PathExport> pathcsv_;
 };
 
 // A number option read as a spreadsheet's cell is: a decimal within the range
@@ -279,6 +299,8 @@ int main(int argc, char* argv[]) {
     app.add_flag("--methods", methods,
                  "Print a methods paragraph for the run, with the references of the model, buffers and empirical "
                  "models it uses (files may be left out).");
+    PathOptions pathoptions;
+    addpathoptions(app, pathoptions);
     app.add_flag("--to-composition", options.tocomposition,
                  "Write each spreadsheet as the equivalent composition file on standard output; no report.");
     app.add_option("FILE", files,
@@ -302,6 +324,16 @@ int main(int argc, char* argv[]) {
             std::cerr << "quorvex-batch: " << notatarget(targettext) << "\nTry 'quorvex-batch --help'.\n";
             return 2;
         }
+    }
+
+    try {
+        options.run.path = pathsettings(app, pathoptions, options.run.target);
+    } catch (const CLI::ValidationError& e) {
+        std::cerr << "quorvex-batch: " << e.what() << "\nTry 'quorvex-batch --help'.\n";
+        return 2;
+    } catch (const RunError& e) {
+        std::cerr << "quorvex-batch: " << e.what() << "\n";
+        return 1;
     }
 
     if (draws > 0) {

@@ -22,7 +22,7 @@ constexpr double barperkbar = 1000;
 const EmpiricalModel models[] = {
     {"KC1991", "Kress & Carmichael (1991), eq. 7",
      [](const Melt& m, double r) { return kc91logfo2(wtof(m), kelvin(m), m.P * barperkbar, r); },
-     [](const Melt& m, double l) { return kc91ratio(wtof(m), kelvin(m), m.P * barperkbar, l); }},
+     [](const Melt& m, double l) { return kc91ratio(wtof(m), kelvin(m), m.P * barperkbar, l); }, true},
     {"B2018", "Borisov et al. (2018), eq. 4",
      [](const Melt& m, double r) { return borisov18logfo2(wtof(m), kelvin(m), r); },
      [](const Melt& m, double l) { return borisov18ratio(wtof(m), kelvin(m), l); }},

@@ -17,6 +17,7 @@ struct EmpiricalModel {
     std::string_view display;  // "Kress & Carmichael (1991)"
     double (*logfo2)(const Melt& melt, double ratio);
     double (*ratio)(const Melt& melt, double logfo2);
+    bool pressureterm = false;  // false: fitted at 1 bar, the same at any pressure
 };
 
 // Kress & Carmichael (1991), Borisov et al. (2018), O'Neill et al. (2018).

@@ -25,13 +25,22 @@ inline constexpr int rootgridpoints = 200;
 //
 // What it does not find: two roots closer together than the grid spacing, and
 // roots where f touches 0 without changing sign. What it does not claim: a
-// sign change across a ratio where f is not a number, and a sign change
-// across a pole (|f| grows as the bracket shrinks).
+// sign change across a ratio where f is not a number, a sign change across a
+// pole (|f| grows as the bracket shrinks), and a jump of f across 0 (between
+// neighbouring doubles f still lies more than jumplimit from 0 on both
+// sides), which goes to `jumps` when given, at the end nearer 0.
 std::vector<double> findroots(const std::function<double(double)>& f, double lo = 0.001, double hi = 0.999,
-                              int points = rootgridpoints);
+                              int points = rootgridpoints, std::vector<double>* jumps = nullptr);
 
 // The same from a grid and f's values on it, already evaluated.
 std::vector<double> rootsongrid(const std::function<double(double)>& f, const std::vector<double>& grid,
-                                const std::vector<double>& values);
+                                const std::vector<double>& values, std::vector<double>* jumps = nullptr);
+
+// A continuous f of a ratio of order 1 lies this close to 0 at a root found
+// to neighbouring doubles unless its slope exceeds some 1e7: beyond it, f has
+// jumped across 0 there. The model's log fO2 does, where the speciation
+// search's outcome changes abruptly with the ratio (mostly in melts outside
+// the compositions it suits), by up to tenths of a log unit.
+inline constexpr double jumplimit = 1e-9;
 
 }  // namespace quorvex

@@ -59,8 +59,11 @@ TargetSolution solvetarget(const Melt& melt, const Target& target) {
     }
     if (!anyfinite) return solution;
 
-    for (double ratio : rootsongrid(miss, grid, misses)) solution.roots.push_back(evaluate(melt, ratio));
-    solution.outcome = solution.roots.empty() ? TargetSolution::Outcome::outofreach : TargetSolution::Outcome::found;
+    for (double ratio : rootsongrid(miss, grid, misses, &solution.jumps)) solution.roots.push_back(evaluate(melt, ratio));
+    using Outcome = TargetSolution::Outcome;
+    solution.outcome = !solution.roots.empty() ? Outcome::found
+                       : solution.jumps.empty() ? Outcome::outofreach
+                                                : Outcome::onlyjumps;
     return solution;
 }
 

@@ -30,7 +30,7 @@ inline constexpr double lowestratio = 0.001;
 inline constexpr double highestratio = 0.999;
 
 struct TargetSolution {
-    enum class Outcome { found, outofreach, notfinite };
+    enum class Outcome { found, outofreach, notfinite, onlyjumps };
     Outcome outcome = Outcome::notfinite;
     // found: the melt at every ratio that meets the target, in increasing ratio.
     // A melt the model suits meets a target once; one outside its range may
@@ -38,6 +38,9 @@ struct TargetSolution {
     std::vector<Result> roots;
     // out of reach: the least and greatest target quantity over the bracket
     double lowest = 0, highest = 0;
+    // The ratios where the target quantity jumps across the target without
+    // meeting it (rootsearch.h); only jumps: no ratio meets it.
+    std::vector<double> jumps;
     bool found() const { return outcome == Outcome::found; }
 };
 

@@ -9,6 +9,7 @@
 #include "ironcolumns.h"
 #include "model/evaluate.h"
 #include "model/oxides.h"
+#include "pathresults.h"
 #include "readmelts.h"
 #include "results.h"
 #include "run/deviationtext.h"
@@ -118,6 +119,8 @@ PYBIND11_MODULE(_core, m) {
         py::arg("frame"), py::arg("sd"), py::arg("rsd"), py::arg("first"), py::arg("draws"), py::arg("seed"),
         py::arg("oxides"), py::arg("fe3"), py::arg("pressure"), py::arg("temperature"), py::arg("target"),
         py::arg("withdraws"), py::arg("jobs"));
+    m.def("path", &pathresults, py::arg("frame"), py::arg("P"), py::arg("T"), py::arg("mode"), py::arg("target"),
+          py::arg("jobs"));
     m.def("report", &writereport, py::arg("frame"), py::arg("path"), py::arg("jobs"));
     // The SHA-256 of a file's bytes, as a table's provenance gives it.
     m.def("sha256", [](const std::string& path) { return identify(path).sha256; }, py::arg("path"));

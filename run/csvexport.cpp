@@ -15,8 +15,6 @@ using quorvex::Melt;
 using quorvex::RecordResults;
 using quorvex::Result;
 
-namespace {
-
 // Empty for a value that is no number, which spreadsheets and pandas read as
 // missing; "inf" and "-inf" read as numbers.
 std::string shortest(double v) {
@@ -25,8 +23,6 @@ std::string shortest(double v) {
     const auto res = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
 }
-
-}  // namespace
 
 std::string csvfield(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;

@@ -72,6 +72,10 @@ void writecsv(std::ostream& out, const std::vector<quorvex::Melt>& melts);
 // "run1_o.txt" -> "run1_o.csv": the export beside its report.
 std::string csvname(const std::string& reportpath);
 
+// A number as the export writes it: the shortest form that reads back to the
+// same double, empty for no number, inf and -inf.
+std::string shortest(double v);
+
 // A field quoted as RFC 4180 asks when it holds a comma, a quote or a line end.
 std::string csvfield(const std::string& text);
 

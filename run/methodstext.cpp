@@ -43,6 +43,14 @@ std::string methodstext(const RunSettings& settings, bool models) {
     if (settings.target)
         out << " For each sample, every Fe3+/FeTot between 0.001 and 0.999 at which the model gives "
             << describetarget(*settings.target) << " was solved for.";
+    if (settings.path) {
+        const quorvex::PathSettings& path = *settings.path;
+        out << " Each sample was carried along a path of " << path.points.size()
+            << " pressure-temperature points, "
+            << (path.mode == quorvex::PathMode::closed ? "its Fe3+/FeTot held (closed)"
+                                                       : "at " + describetarget(path.target) + " (buffered)")
+            << "; the empirical models without a pressure term were evaluated at 1 bar.";
+    }
     if (settings.montecarlo) {
         const quorvex::MonteCarlo& mc = *settings.montecarlo;
         out << " Uncertainties are the 16th to 84th percentiles of " << mc.draws

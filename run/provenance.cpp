@@ -62,6 +62,15 @@ Json options(const RunSettings& settings, bool models) {
     } else {
         o["draws"] = 0;
     }
+    if (settings.path) {
+        const quorvex::PathSettings& path = *settings.path;
+        Json points = Json::array();
+        for (const quorvex::PathPoint& p : path.points) points.push_back({{"P_kbar", p.P}, {"T_C", p.celsius}});
+        o["path"] = {{"mode", path.mode == quorvex::PathMode::closed ? "closed" : "buffered"},
+                     {"held", path.mode == quorvex::PathMode::closed ? Json("Fe3_FeTot")
+                                                                    : Json(describetarget(path.target))},
+                     {"points", points}};
+    }
     return o;
 }
 

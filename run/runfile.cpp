@@ -22,6 +22,7 @@ struct Item {
     quorvex::RecordResults results;
     std::optional<quorvex::TargetSolution> target;
     std::optional<quorvex::Spreads> spreads;
+    std::vector<quorvex::PathStep> path;
     bool cutshort = false;  // its draws stopped by a cancel: not written
 };
 
@@ -60,6 +61,7 @@ public:
         if (item.spreads)
             if (std::string shaky = quorvex::illconditioned(item.spreads->logfo2); !shaky.empty())
                 item.results.diagnostics.push_back(std::move(shaky));
+        if (settings_.path) item.path = quorvex::evaluatepath(*item.melt, *settings_.path);
         // Its draws may have been cut short: the run stops here instead of writing it.
         item.cutshort = settings_.montecarlo && settings_.cancel && settings_.cancel->load();
     }
@@ -86,6 +88,7 @@ public:
         if (observer_) {
             if (item.target) observer_->target(*item.melt, *item.target);
             if (item.spreads) observer_->spreads(*item.melt, *item.spreads);
+            if (settings_.path) observer_->path(*item.melt, item.path);
             observer_->record(*item.melt, item.results);
         }
         ++written_;

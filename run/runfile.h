@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/montecarlo.h"
+#include "model/path.h"
 #include "model/targetsolver.h"
 #include "run/meltsource.h"
 #include "run/runobserver.h"
@@ -30,6 +31,9 @@ struct RunSettings {
     // When given, every record is drawn within its uncertainties and the
     // observer hears of the spreads; the report stays as it is.
     std::optional<quorvex::MonteCarlo> montecarlo = {};
+    // When given, every record is carried along the path and the observer
+    // hears of its steps; the report stays as it is.
+    std::optional<quorvex::PathSettings> path = {};
 };
 
 // Records evaluated at once per thread: enough to keep every thread busy,

@@ -7,6 +7,7 @@
 
 #include "model/evaluate.h"
 #include "model/montecarlo.h"
+#include "model/path.h"
 #include "model/targetsolver.h"
 #include "run/inputwarnings.h"
 
@@ -27,6 +28,8 @@ public:
     virtual void target(const quorvex::Melt&, const quorvex::TargetSolution&) {}
     // When the run draws records within their uncertainties: the record's spreads, just before record().
     virtual void spreads(const quorvex::Melt&, const quorvex::Spreads&) {}
+    // When the run carries records along a path: the record's steps, just before record().
+    virtual void path(const quorvex::Melt&, const std::vector<quorvex::PathStep>&) {}
     // After a record's part of the report is written.
     virtual void record(const quorvex::Melt&, const quorvex::RecordResults&) {}
 };

@@ -99,6 +99,12 @@ std::string targetmessage(const Target& target, const TargetSolution& solution) 
     switch (solution.outcome) {
         case TargetSolution::Outcome::found: return {};
         case TargetSolution::Outcome::notfinite: return "the model gives no finite log fO2 for this melt " + bracket;
+        case TargetSolution::Outcome::onlyjumps: {
+            std::string at;
+            for (double r : solution.jumps) at += (at.empty() ? "" : ", ") + formatted("%.3f", r);
+            return describetarget(target) + " is met at no ratio " + bracket + ": log fO2 jumps across it at Fe3+/FeTot " +
+                   at + ", where the model's speciation changes abruptly";
+        }
         case TargetSolution::Outcome::outofreach: break;
     }
     return describetarget(target) + " is out of reach: " + bracket + " this melt spans " +

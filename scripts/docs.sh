@@ -30,6 +30,7 @@ export QUORVEX_VERSION=$("$batch" --version | awk '{print $NF}')
 /usr/bin/python3 "$source/scripts/validation.py" "$stage/_generated"
 PYTHONWARNINGS=ignore::UserWarning /usr/bin/python3 "$source/examples/plot_curve.py" "$stage/_generated/melts_fo2.png" > /dev/null
 PYTHONWARNINGS=ignore::UserWarning /usr/bin/python3 "$source/examples/paper_figure.py" "$stage/_generated/glasses_paper.png" > /dev/null
+PYTHONWARNINGS=ignore::UserWarning /usr/bin/python3 "$source/examples/plot_path.py" "$stage/_generated/morb_path.png" > /dev/null
 
 cd "$work"
 /usr/bin/python3 -m sphinx -q -W --keep-going -b "$builder" -d "$build/docs/$builder-doctrees" "$stage" "$build/docs/$builder"

@@ -110,7 +110,7 @@ void TForm1::SavePlotClick() {
         choosesave_({"Save plot", suggested, {"PNG image (*.png)", "SVG image (*.svg)", "PDF document (*.pdf)"}});
     if (chosen.isEmpty()) return;
     try {
-        saveplot(Results->plot()->chart(), chosen);
+        saveplot(Results->shownchart(), chosen);
         Notice->setText("Plot saved to " + QDir::toNativeSeparators(chosen));
         Notice->setToolTip(Notice->text());
     } catch (const std::exception& e) {

@@ -20,6 +20,7 @@
 #include "model/diagnostics.h"
 #include "shell/fugacityplot.h"
 #include "shell/modelstable.h"
+#include "shell/pathview.h"
 #include "shell/plotlines.h"
 #include "shell/recordbox.h"
 #include "shell/settings.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-enum Tab { plottab, tabletab, modelstab, warningtab };
+enum Tab { plottab, tabletab, modelstab, warningtab, pathtab };
 
 // Points enough for a smooth band; each is one more evaluation per draw.
 constexpr std::size_t bandpoints = 25;
@@ -135,6 +136,9 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
     inputlayout->addWidget(mapping_);
     inputlayout->addWidget(warninglist_, 1);
     tabs_->insertTab(warningtab, inputpage, "Input warnings");
+    pathview_ = new PathView;
+    tabs_->insertTab(pathtab, pathview_, "Path");
+    tabs_->setTabToolTip(pathtab, "The record carried along a path of pressures and temperatures");
 
     // What the plot draws beside the record's curve, as last chosen; in the
     // corner of the tabs, by the plot, and only while the plot is in front.
@@ -248,6 +252,10 @@ void ResultsView::keeplayout() const {
     QStringList widths;
     for (int width : columnwidths_) widths << QString::number(width);
     windowsettings().setValue("tableColumns", widths.join(','));
+}
+
+QChart* ResultsView::shownchart() const {
+    return tabs_->currentIndex() == pathtab ? pathview_->chart() : plot_->chart();
 }
 
 void ResultsView::showwarnings() {
@@ -368,6 +376,7 @@ void ResultsView::showrecord() {
                 target_);
     if (spread_) plot_->setband(spread_->ratios, spread_->p16, spread_->p84);
     modelstable_->showrecord(record, target_, shown ? &solution_ : nullptr);
+    pathview_->showmelt(melt);
     if (!shown)
         targetpanel_->showprompt(current_ >= 0 ? "Choose a target and press Solve." : "No records in this run.");
     else

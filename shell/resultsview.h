@@ -17,6 +17,8 @@
 
 class FugacityPlot;
 class ModelsTable;
+class PathView;
+class QChart;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -43,6 +45,9 @@ public:
     const std::vector<InputWarning>& warnings() const { return warnings_; }
     int currentrecord() const { return current_; }
     FugacityPlot* plot() const { return plot_; }
+    PathView* pathview() const { return pathview_; }
+    // The chart in front, which Save plot saves: the path's on the Path page, else the plot's.
+    QChart* shownchart() const;
     RecordTable* table() const { return table_; }
     QMenu* buffermenu() const { return buffermenu_; }
 
@@ -105,6 +110,7 @@ private:
     QToolButton* bufferbutton_;
     QMenu* buffermenu_;
     ModelsTable* modelstable_;
+    PathView* pathview_;
     FugacityPlot* plot_;
     RecordTable* table_;
     QTableView* tableview_;

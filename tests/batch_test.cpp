@@ -397,7 +397,8 @@ TEST_F(Batch, TheHelpListsTheOptionsThatWork) {
     EXPECT_EQ(listed, (std::set<std::string>{"-h", "--help", "--version", "--csv", "--target", "--jobs", "-j",
                                              "--progress", "--models", "--sheet", "--pressure", "--temperature",
                                              "--fe3", "--to-composition", "--mc", "--seed", "--sd-oxides",
-                                             "--sd-fe3", "--sd-p", "--sd-t"}))
+                                             "--sd-fe3", "--sd-p", "--sd-t", "--path", "--path-from", "--path-to",
+                                             "--steps", "--path-file", "--path-sheet", "--path-mode"}))
         << help.out;
 }
 
@@ -826,6 +827,86 @@ TEST_F(Batch, AnAnswerOutsideItsOwnSpreadIsWarned) {
     EXPECT_NE(slurp(dir / "rhyolite_o.csv").find("lies outside its own p16 to p84"), std::string::npos);
     // Without draws there is nothing to judge it by.
     EXPECT_EQ(batch((dir / "rhyolite.txt").string()).err.find("p16 to p84"), std::string::npos);
+}
+
+// A path beside the report, which stays as it was: a row per record and
+// point, the same for a list, a line and a file of the same points, on any
+// number of threads.
+TEST_F(Batch, APathIsWrittenBesideTheUnchangedReport) {
+    const fs::path in = write("in.txt", titled({"one", "two"}));
+    ASSERT_EQ(batch(in.string()).status, 0);
+    const std::string report = slurp(dir / "in_o.txt");
+
+    const Outcome listed = batch("--jobs 1 --path 10:1300,5:1250,0:1200 " + in.string());
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, (dir / "in_o.txt").string() + "\n" + (dir / "in_o_path.csv").string() + "\n");
+    EXPECT_EQ(slurp(dir / "in_o.txt"), report);
+    const std::string path = slurp(dir / "in_o_path.csv");
+    EXPECT_TRUE(path.starts_with("title,mode,target,path_step,P_kbar,T_C,Fe3_FeTot,logfO2,dQFM,")) << path;
+    EXPECT_EQ(std::count(path.begin(), path.end(), '\n'), 1 + 2 * 3);
+
+    write("points.csv", "P (MPa),T_C\n1000,1300\n500,1250\n0,1200\n");
+    for (const std::string& same : {std::string("--jobs 2 --path-from 10:1300 --path-to 0:1200 --steps 3"),
+                                    "--path-file " + (dir / "points.csv").string()}) {
+        const Outcome o = batch(same + " " + in.string());
+        ASSERT_EQ(o.status, 0) << same << "\n" << o.err;
+        EXPECT_EQ(slurp(dir / "in_o_path.csv"), path) << same;
+    }
+}
+
+TEST_F(Batch, WhatMakesNoPathIsRefused) {
+    const fs::path in = write("in.txt", good);
+    const struct {
+        std::string options;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"--path 10:1300,5", 2, "\"10:1300,5\" is no path"},
+        {"--path 10:1300 --path-from 5:1250 --path-to 1:1200", 2, "give the path one way"},
+        {"--path-from 5:1250", 2, "needs both --path-from and --path-to"},
+        {"--path-from 5:1250 --path-to -1:1200", 2, "\"-1:1200\" is no path"},
+        {"--path 10:1300 --steps 5", 2, "--steps: counts the points of --path-from to --path-to"},
+        {"--steps 5", 2, "sets a path, which was not given"},
+        {"--path 10:1300 --path-mode buffered", 2, "buffered holds the offset of --target"},
+        {"--path 10:1300 --path-mode open", 2, "--path-mode"},
+        {"--path-from 5:1250 --path-to 1:1200 --steps 1", 2, "--steps"},
+        {"--path-file " + (dir / "none.csv").string(), 1, "none.csv: could not be opened"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = batch(c.options + " " + in.string());
+        EXPECT_EQ(o.status, c.status) << c.options << "\n" << o.err;
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << c.options << "\n" << o.err;
+        EXPECT_FALSE(fs::exists(dir / "in_o.txt")) << c.options << ": nothing runs";
+    }
+}
+
+// Buffered: each row's offset is the target's, a row per ratio found.
+TEST_F(Batch, ABufferedPathHoldsTheTargetsOffset) {
+    const fs::path in = write("in.txt", good);
+    const Outcome o = batch("--path-mode buffered --target nno-1 --path 10:1300,0.001:1200 " + in.string());
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::istringstream rows(slurp(dir / "in_o_path.csv"));
+    std::string header, row;
+    std::getline(rows, header);
+    const auto cells = [](const std::string& line) {
+        std::vector<std::string> out;
+        std::stringstream in(line);
+        for (std::string cell; std::getline(in, cell, ',');) out.push_back(cell);
+        return out;
+    };
+    const std::vector<std::string> names = cells(header);
+    const auto at = [&names](const char* name) {
+        return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+    };
+    int count = 0;
+    while (std::getline(rows, row)) {
+        const std::vector<std::string> c = cells(row);
+        EXPECT_EQ(c[at("mode")], "buffered");
+        EXPECT_EQ(c[at("target")], "NNO-1");
+        EXPECT_NEAR(std::stod(c[at("dNNO")]), -1, 1e-9);
+        ++count;
+    }
+    EXPECT_EQ(count, 2);
 }
 
 }  // namespace

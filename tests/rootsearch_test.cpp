@@ -60,6 +60,8 @@ TEST(Rootsearch, FindsEveryRootInOrder) {
         {"not a number inside a bracket", [](double x) { return x > 0.5001 && x < 0.5002 ? NAN : x - 0.5; }, {}},
         {"not a number everywhere", [](double) { return NAN; }, {}},
         {"a pole is no root", [](double x) { return 1 / (x - 0.5); }, {}},
+        {"a jump across 0 is no root", [](double x) { return x < 0.4 ? x - 0.5 : x - 0.3; }, {}},
+        {"a jump beside a root", [](double x) { return x < 0.4 ? x - 0.2 : x - 0.3 - 1e-6; }, {0.2}},
         {"infinite at the ends", [](double x) { return std::log(x / (1 - x)) - std::log(0.2 / 0.8); }, {0.2}},
     };
     for (const Case& c : cases) {
@@ -70,6 +72,23 @@ TEST(Rootsearch, FindsEveryRootInOrder) {
             expecttight(c.f, roots[i], c.name);
         }
     }
+}
+
+// Where f jumps across 0 it meets 0 nowhere: the jump is told apart, at its
+// end nearer 0; a step of f as small as 1e-10 at a root is still the root.
+TEST(Rootsearch, AJumpAcrossZeroIsToldApartFromARoot) {
+    std::vector<double> jumps;
+    EXPECT_TRUE(findroots([](double x) { return x < 0.4 ? x - 0.5 : x - 0.3; }, 0.001, 0.999, rootgridpoints, &jumps)
+                    .empty());
+    ASSERT_EQ(jumps.size(), 1u);
+    EXPECT_EQ(jumps[0], std::nextafter(0.4, 0.0)) << "-0.1 below 0.4 is nearer 0 than 0.1 from it";
+
+    jumps.clear();
+    const auto stepped = [](double x) { return x < 0.4 ? x - 0.4 - 1e-10 : x - 0.4 + 1e-10; };
+    const std::vector<double> roots = findroots(stepped, 0.001, 0.999, rootgridpoints, &jumps);
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_NEAR(roots[0], 0.4, 1e-15);
+    EXPECT_TRUE(jumps.empty());
 }
 
 TEST(Rootsearch, RootOnAGridPointIsFoundOnce) {

@@ -98,6 +98,13 @@ TEST(Targettext, MessagesGiveTheSpanToThreeDecimals) {
     EXPECT_EQ(targetmessage({TargetKind::qfm, 40}, far),
               "QFM+40 is out of reach: between Fe3+/FeTot 0.001 and 0.999 this melt spans QFM-16.012 to QFM+8.044");
 
+    TargetSolution jumped;
+    jumped.outcome = TargetSolution::Outcome::onlyjumps;
+    jumped.jumps = {0.47432, 0.5};
+    EXPECT_EQ(targetmessage({TargetKind::qfm, 0}, jumped),
+              "QFM+0 is met at no ratio between Fe3+/FeTot 0.001 and 0.999: log fO2 jumps across it at Fe3+/FeTot "
+              "0.474, 0.500, where the model's speciation changes abruptly");
+
     TargetSolution none;
     EXPECT_EQ(targetmessage({TargetKind::qfm, 0}, none),
               "the model gives no finite log fO2 for this melt between Fe3+/FeTot 0.001 and 0.999");

@@ -46,7 +46,7 @@ DEVIATED = list(_core.deviationcolumns)
 
 _log = _logging.getLogger("quorvex")
 
-__all__ = ["read", "compute", "solve", "curve", "montecarlo", "report", "residuals", "summary", "plot",
+__all__ = ["read", "compute", "solve", "curve", "path", "montecarlo", "report", "residuals", "summary", "plot",
            "InputWarning", "ModelWarning",
            "OXIDES", "WT_COLUMNS", "MINOR_COLUMNS", "TABLE_RATIOS", "DEVIATED", "__version__"]
 
@@ -238,6 +238,53 @@ def curve(melt, ratios):
     at = _ratios(ratios)
     logfo2 = _core.curve(_melts(frame), at)
     return _pd.Series(logfo2, index=_pd.Index(at, name="Fe3_FeTot"), name="logfO2")
+
+
+def path(melts, points, *, mode="closed", target=None, jobs=None):
+    """Each melt carried along a path of `points`, (P_kbar, T_C) pairs or a
+    frame with ``P_kbar`` and ``T_C`` columns, as the batch command's --path
+    with --path-mode and --target. ``mode="closed"`` holds the melt's own
+    Fe3+/FeTot (no oxygen comes or goes): its log fO2 and offsets at each
+    point. ``mode="buffered"`` holds its offset at `target` ("qfm+0.5",
+    "nno-1", "iw-2", ...): every Fe3+/FeTot that meets it at each point, a row
+    per ratio (a point where none does has a row without the model's numbers,
+    and why in ``diagnostics``). The columns are the path spreadsheet's, bit
+    for bit: ``title``, ``mode``, ``target``, ``path_step`` (from 1),
+    ``P_kbar``, ``T_C``, ``Fe3_FeTot``, ``logfO2``, ``dQFM`` ... the offsets
+    from the published buffers, the empirical models' log fO2 at the row's
+    ratio and, buffered, their ratio for the target (a model without a
+    pressure term named with ``_1bar``), and the point's ``diagnostics`` (a
+    point outside the model's calibration, a turn of log fO2 there, ...).
+    The index repeats the melt's label. `jobs` threads compute (every core
+    when None).
+
+    >>> down = quorvex.path(melts, [(10, 1300), (5, 1250), (0.001, 1200)])
+    >>> down[["path_step", "P_kbar", "Fe3_FeTot", "dQFM"]].round(3).values.tolist()
+    [[1.0, 10.0, 0.137, 0.514], [2.0, 5.0, 0.137, 0.361], [3.0, 0.001, 0.137, 0.168]]
+    >>> held = quorvex.path(melts, [(10, 1300), (0.001, 1200)], mode="buffered", target="qfm+0")
+    >>> held[["P_kbar", "Fe3_FeTot"]].round(3).values.tolist()
+    [[10.0, 0.106], [0.001, 0.126]]
+    """
+    if isinstance(points, _pd.DataFrame):
+        missing = [name for name in ("P_kbar", "T_C") if name not in points.columns]
+        if missing:
+            raise ValueError(f"no column {missing[0]}: the points of a path are P_kbar and T_C")
+        P, T = points["P_kbar"], points["T_C"]
+    else:
+        pairs = _np.asarray(points, dtype=float)
+        if pairs.ndim != 2 or pairs.shape[1] != 2 or not len(pairs):
+            raise ValueError("the points of a path are (P_kbar, T_C) pairs")
+        P, T = pairs[:, 0], pairs[:, 1]
+    columns = _melts(melts)
+    titles = columns[0]
+    result = _core.path(columns, _np.asarray(P, dtype=float), _np.asarray(T, dtype=float), str(mode),
+                        None if target is None else str(target), _jobs(jobs))
+    rows = result["melt"]
+    text = {"title": _objects(titles)[rows], "mode": _np.full(len(rows), result["mode"], dtype=object),
+            "target": _objects(result["target"]), "diagnostics": _objects(result["diagnostics"])}
+    frame = _frame(result["names"], result["numbers"], text, melts.index[rows])
+    frame["path_step"] = frame["path_step"].astype(_np.int64)
+    return frame
 
 
 def montecarlo(melts, n, *, seed=0, sd_oxides="2%", sd_fe3=0.02, sd_p="10%", sd_t=10, target=None, jobs=None,
