@@ -1,4 +1,5 @@
 // quorvex-batch: writes the report of each composition file or spreadsheet beside it.
+#include <poll.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -42,9 +43,10 @@ struct Options {
     SummaryTable* summary = nullptr;  // every file's records summarised there, when asked
 };
 
-// Set by SIGINT, SIGTERM or SIGHUP: the run stops before its next record,
-// its new files are removed on the way out, and the command then ends by the
-// same signal, as the shell expects (exit status 130, 143, 129).
+// Set by SIGINT, SIGTERM or SIGHUP, or by standard output's reader gone (as
+// SIGPIPE): the run stops before its next record, its new files are removed
+// on the way out, and the command then ends by the same signal, as the shell
+// expects (exit status 130, 143, 129, 141).
 std::atomic<bool> interrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 volatile std::sig_atomic_t stopsignal = 0;
@@ -52,6 +54,19 @@ volatile std::sig_atomic_t stopsignal = 0;
 extern "C" void stoprun(int signal) {
     stopsignal = signal;
     interrupted.store(true);  // lock-free: safe in a handler
+}
+
+// Standard output could not be written because no one reads it any more (the
+// end of a pipe closed, as by head): a pipe or socket without a reader polls
+// as an error. A full disk is no such stop.
+bool readergone() {
+    if (std::cout) return false;
+    pollfd out{STDOUT_FILENO, POLLOUT, 0};
+    return ::poll(&out, 1, 0) == 1 && (out.revents & POLLERR);
+}
+
+void stopifreadergone() {
+    if (!interrupted && readergone()) stoprun(SIGPIPE);
 }
 
 std::uint64_t filesize(const std::string& path) {
@@ -84,6 +99,12 @@ public:
         csvfile_.emplace(csvname(reportpath));
         csv_.emplace(csvfile_->stream(), montecarlo_);
         exportto(&*csv_);
+    }
+
+    // The tables of --target and --models go to standard output as the run goes.
+    void record(const quorvex::Melt& melt, const quorvex::RecordResults& results) override {
+        BatchObserver::record(melt, results);
+        stopifreadergone();
     }
 
     void path(const quorvex::Melt& melt, const std::vector<quorvex::PathStep>& steps) override {
@@ -156,14 +177,25 @@ bool runone(const std::string& path, const Options& options) {
             ProgressLine& line;
             ~Cleared() { line.finish(); }
         } cleared{progress};
-        std::cout << runreport(path, &run, settings) << '\n';
+        // Rows skipped: every output of the others is written first.
+        std::optional<RowsSkipped> skipped;
+        std::string report;
+        try {
+            report = runreport(path, &run, settings);
+        } catch (const RowsSkipped& e) {
+            skipped = e;
+            report = e.reportpath();
+        }
+        std::cout << report << '\n';
         if (settings.montecarlo) run.writespreads(std::cout, *settings.montecarlo);
         run.writeresiduals(std::cout);
         run.finish(path);
         std::cout.flush();
-        return true;
+        if (skipped) failed(skipped->what());
+        return !skipped;
     } catch (const RunCancelled&) {
-        failed(path + ": interrupted; nothing was written for it");
+        failed(path + (stopsignal == SIGPIPE ? ": standard output was closed" : ": interrupted") +
+               "; nothing was written for it");
     } catch (const RunError& e) {
         failed(e.what());
     } catch (const std::bad_alloc&) {
@@ -203,6 +235,9 @@ int main(int argc, char* argv[]) {
     // Beyond a file-size limit a write then fails as a full disk does, and the
     // next file runs, rather than the signal ending the command.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A reader of standard output gone is a stop like the others (readergone),
+    // so that the new files are removed before the command ends by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     catchstopsignals(stoprun);
 
     CLI::App app(
@@ -312,6 +347,12 @@ int main(int argc, char* argv[]) {
         return app.exit(e);
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
+    } catch (const CLI::ExtrasError& e) {
+        // What no option names may be a file whose name starts with a dash.
+        std::cerr << "quorvex-batch: " << e.what()
+                  << "\nPut -- before a file name that starts with -: quorvex-batch -- -name.csv\nTry 'quorvex-batch "
+                     "--help'.\n";
+        return 2;
     } catch (const CLI::ParseError& e) {
         std::cerr << "quorvex-batch: " << e.what() << "\nTry 'quorvex-batch --help'.\n";
         return 2;
@@ -391,6 +432,7 @@ int main(int argc, char* argv[]) {
             continue;
         }
         allok = (options.tocomposition ? writecompositionof(files[i], options) : runone(files[i], options)) && allok;
+        stopifreadergone();
         if (interrupted) {
             std::cout.flush();
             summaryfile.reset();  // its new file removed

@@ -370,10 +370,11 @@ std::vector<Turn> curveturns(const Melt& melt, const std::array<Result, tablerow
         pending.emplace_back(mid, &b);
         pending.emplace_back(&a, mid);
     }
-    // A step across an anchor between two spans going the same way goes that way.
+    // A step across an anchor between two decided spans goes their way: each
+    // goes the way of the anchor's own slope.
     std::sort(decided.begin(), decided.end(), [](const Span& x, const Span& y) { return x.from < y.from; });
     for (std::size_t k = 0; k + 1 < decided.size(); ++k) {
-        if (decided[k].to != decided[k + 1].from || decided[k].rising != decided[k + 1].rising) continue;
+        if (decided[k].to != decided[k + 1].from) continue;
         const auto above = std::upper_bound(ratios.begin(), ratios.end(), decided[k].to) - ratios.begin();
         if (above > 0 && above < turnpoints && rising[above - 1] < 0) rising[above - 1] = decided[k].rising;
     }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <random>
 
+#include "run/newfiles.h"
+
 namespace {
 
 constexpr std::size_t buffersize = 64 * 1024;
@@ -39,6 +41,10 @@ ReportFile::ReportFile(std::string path) : path_(std::move(path)), buffer_(buffe
             error_ = errno;
             return;
         }
+    } else if (errno == ENAMETOOLONG) {
+        // The new file's name is cut to fit, so only putting it in place would fail.
+        error_ = errno;
+        return;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         temppath_ = newfilename(path_);
@@ -52,6 +58,7 @@ ReportFile::ReportFile(std::string path) : path_(std::move(path)), buffer_(buffe
         temppath_.clear();
         return;
     }
+    mark_ = notenewfile(temppath_);
     stage_ = Stage::writing;
     setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
@@ -64,8 +71,14 @@ void ReportFile::discard() {
     ::close(fd_);
     fd_ = -1;
     ::unlink(temppath_.c_str());
-    temppath_.clear();
+    forget();
     setp(nullptr, nullptr);
+}
+
+void ReportFile::forget() {
+    forgetnewfile(mark_);
+    mark_ = -1;
+    temppath_.clear();
 }
 
 FileError ReportFile::failure() const {
@@ -126,7 +139,7 @@ bool ReportFile::close() {
         ::unlink(temppath_.c_str());
     else
         syncfolder();
-    temppath_.clear();
+    forget();
     return error_ == 0;
 }
 

@@ -39,10 +39,13 @@ protected:
 private:
     bool flush();
     void discard();
+    // The new file took its name or is gone.
+    void forget();
     void syncfolder() const;
 
     std::string path_;
     std::string temppath_;  // the new file until it takes path_'s name
+    int mark_ = -1;         // temppath_ as noted for a signal to remove (run/newfiles.h)
     int fd_ = -1;
     enum class Stage { creating, writing, placing };
     Stage stage_ = Stage::creating;  // where the first failure happened

@@ -49,7 +49,11 @@ std::string runreport(const std::string& infilename, RunObserver* observer, cons
         if (observer) observer->mapping(table.summary());
         refuseownreport(infilename, outfilename);
         writereport(outfilename, observer, [&](std::ostream& out) { runfile(table, out, observer, settings); });
-        table.raiseskipped();
+        try {
+            table.raiseskipped();
+        } catch (const TableError& e) {
+            throw RowsSkipped(e.what(), outfilename);
+        }
         return outfilename;
     }
     std::ifstream in = openinput(infilename);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
 
 #include "run/catchsignals.h"
 #include "shell/appicon.h"
@@ -37,6 +38,12 @@ int main(int argc, char* argv[]) {
     options.addVersionOption();
     options.addPositionalArgument("FILE", "A composition file or spreadsheet (.csv, .tsv, .xlsx) to run at once.",
                                   "[FILE]");
+    // What no option names may be a file whose name starts with a dash.
+    if (!options.parse(QApplication::arguments()) && !options.unknownOptionNames().isEmpty()) {
+        std::fprintf(stderr, "quorvex: %s\nPut -- before a file name that starts with -: quorvex -- -name.csv\n",
+                     qPrintable(options.errorText()));
+        return 1;
+    }
     options.process(app);
 
     TForm1 Form1(QFile::decodeName(progdir.c_str()));

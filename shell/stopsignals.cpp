@@ -35,10 +35,7 @@ StopSignals::StopSignals(std::function<void(int)> stop, QObject* parent) : QObje
 }
 
 StopSignals::~StopSignals() {
-    for (int signal : stopsignals) {
-        struct sigaction now {};
-        if (::sigaction(signal, nullptr, &now) == 0 && now.sa_handler == heard) std::signal(signal, SIG_DFL);
-    }
+    releasestopsignals();
     delete notifier_;
     for (int& end : pipeends) {
         if (end >= 0) ::close(end);

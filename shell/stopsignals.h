@@ -12,8 +12,8 @@ class StopSignals : public QObject {
 
 public:
     // `stop` is called on this object's thread with the signal caught. One
-    // at a time in a process; a second signal of the same kind ends the
-    // program at once. Signals ignored at start (nohup) stay ignored.
+    // at a time in a process; a second signal ends the program at once, the
+    // run's new files removed first. Signals ignored at start (nohup) stay ignored.
     explicit StopSignals(std::function<void(int signal)> stop, QObject* parent = nullptr);
     ~StopSignals() override;
 

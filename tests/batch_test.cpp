@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,8 +108,10 @@ TEST_F(Batch, WritesEveryReportAndGoesOnAfterFailures) {
 
     fs::remove(dir / "a_o.txt");
     const std::string missing = (dir / "missing.txt").string();
+    // The longest name a file may have: its report's is longer.
+    const fs::path longest = write(std::string(251, 'n') + ".txt", good);
     const Outcome some = batch(missing + " " + bad.string() + " " + occupied.string() + " " + dir.string() + " " +
-                               a.string());
+                               longest.string() + " " + a.string());
     EXPECT_EQ(some.status, 1);
     EXPECT_EQ(some.out, (dir / "a_o.txt").string() + "\n");
     EXPECT_TRUE(fs::exists(dir / "a_o.txt"));
@@ -116,7 +119,8 @@ TEST_F(Batch, WritesEveryReportAndGoesOnAfterFailures) {
          {missing + ": cannot be opened: No such file or directory",
           "error exit from readreals : real number expected, got abc\n(" + bad.string() + ", line 3, column 1 \"SiO2\")",
           (dir / "occupied_o.txt").string() + ": cannot be created: Is a directory",
-          dir.string() + ": is a folder, not a composition file"})
+          dir.string() + ": is a folder, not a composition file",
+          (dir / (std::string(251, 'n') + "_o.txt")).string() + ": cannot be created: File name too long\n"})
         EXPECT_NE(some.err.find(expected), std::string::npos) << expected << "\nin:\n" << some.err;
 }
 
@@ -362,6 +366,7 @@ TEST_F(Batch, UsageHelpAndVersion) {
     } cases[] = {
         {"", 2, "", "no composition file given"},
         {"--bogus x.txt", 2, "", "The following argument was not expected: --bogus"},
+        {"-x.csv", 2, "", "Put -- before a file name that starts with -: quorvex-batch -- -name.csv"},
         {"--help", 0, "FILE...", ""},
         {"-h", 0, "FILE...", ""},
         {"--help-all", 2, "", "The following argument was not expected: --help-all"},
@@ -685,6 +690,31 @@ TEST_F(Batch, SpreadsheetsRefusedAndRowsSkipped) {
     }
 }
 
+// A row skipped fails the command once every output of the others is
+// written: the same report, tables and spreadsheet as the table without it.
+TEST_F(Batch, SkippedRowsLeaveEveryOutputOfTheOthers) {
+    const std::string rows = "Sample,SiO2,TiO2,Al2O3,FeO,Fe2O3,MgO,CaO,Na2O,K2O,P_kbar,T_C,logfO2\n"
+                             "a,50,1.6,15,8,1.2,7,11,2.7,0.2,1,1200,-8.1\n"
+                             "c,51,1.5,15,7.5,1.1,7,11,2.7,0.2,2,1150,-8.3\n";
+    const std::string args = "--csv --mc 10 --target qfm t.csv";
+    write("t.csv", rows + "b,50,abc,15,8,1.2,7,11,2.7,0.2,1,1200,-8.1\n");
+    const Outcome skipped = batch(args, in(dir));
+    const std::string report = slurp(dir / "t_o.txt"), csv = slurp(dir / "t_o.csv");
+    EXPECT_EQ(skipped.status, 1);
+    EXPECT_TRUE(skipped.err.ends_with("quorvex-batch: t.csv: 1 row was skipped; the report holds every other row\n"
+                                      "  row 4, column 'TiO2': 'abc' is no number\n"))
+        << skipped.err;
+
+    write("t.csv", rows);
+    const Outcome whole = batch(args, in(dir));
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(skipped.out, whole.out);
+    for (const char* part : {"t_o.txt\n", "Target ", "Uncertainty in t.csv", "Models against", "t_o.csv\n"})
+        EXPECT_NE(whole.out.find(part), std::string::npos) << part << " in\n" << whole.out;
+    EXPECT_TRUE(report == slurp(dir / "t_o.txt")) << "the reports differ";
+    EXPECT_TRUE(csv == slurp(dir / "t_o.csv")) << "the spreadsheets differ";
+}
+
 // Every row skipped is listed and counted once, whatever its cells hold: a NUL
 // or an escape sequence is shown, not passed on, in the report's failure and
 // in --to-composition's messages alike.
@@ -913,9 +943,10 @@ TEST_F(Batch, ABufferedPathHoldsTheTargetsOffset) {
 
 namespace {
 
-// Ctrl-C, SIGTERM or SIGHUP during a run: the new report and spreadsheet,
-// hidden until the run ends, are removed, the earlier report stays as it was,
-// and the command ends by the signal, so that a shell gives 130, 143 or 129.
+// Ctrl-C, SIGTERM or SIGHUP during a run, or the reader of its output gone:
+// the new report and spreadsheet, hidden until the run ends, are removed, the
+// earlier report stays as it was, and the command ends by the signal, so that
+// a shell gives 130, 143, 129 or 141 (as for any command in a pipe to head).
 TEST_F(Batch, StopSignalsLeaveNoNewFile) {
     std::string big = names;
     for (int i = 0; i < 20000; ++i) big += "melt " + std::to_string(i) + "\n" + values;
@@ -927,39 +958,101 @@ TEST_F(Batch, StopSignalsLeaveNoNewFile) {
         for (const std::string& name : filesin(dir)) n += name.starts_with(".big_o.");
         return n;
     };
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // SIGPIPE stands for closing the end of the pipe the command writes to.
+    const struct {
+        const char* name;
+        std::vector<int> sent;
+        int endedby;
+        bool outputheld;  // standard output a pipe no one reads: the run waits on it
+        int ignored;      // a signal ignored when the command starts, as nohup ignores SIGHUP
+    } cases[] = {
+        {"Ctrl-C", {SIGINT}, SIGINT, false, 0},
+        {"kill", {SIGTERM}, SIGTERM, false, 0},
+        {"hangup", {SIGHUP}, SIGHUP, false, 0},
+        // The first stop waits on the output; the second ends the command at once.
+        {"Ctrl-C twice", {SIGINT, SIGINT}, SIGINT, true, 0},
+        {"Ctrl-C, then kill", {SIGINT, SIGTERM}, SIGTERM, true, 0},
+        {"the output's reader gone", {SIGPIPE}, SIGPIPE, true, 0},
+        {"hangup under nohup", {SIGHUP, SIGTERM}, SIGTERM, false, SIGHUP},
+    };
+    for (const auto& c : cases) {
         const std::string path = (dir / "big.txt").string();
-        const char* argv[] = {QUORVEX_BATCH, "--jobs", "1", "--mc", "20", "--csv", path.c_str(), nullptr};
+        // A held output fills with the target's table, a row per record.
+        const char* argv[] = {QUORVEX_BATCH, "--jobs", "1", "--csv", c.outputheld ? "--target" : "--mc",
+                              c.outputheld ? "qfm" : "20", path.c_str(), nullptr};
+        int output[2];
+        ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+        // A page: full after a few dozen rows.
+        const int capacity = ::fcntl(output[1], F_SETPIPE_SZ, 4096);
+        ASSERT_GT(capacity, 0);
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        if (c.outputheld)
+            posix_spawn_file_actions_adddup2(&files, output[1], 1);
+        else
+            posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
         // As a terminal's foreground job has them, whatever the test runner ignores.
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
         sigset_t defaults;
         sigemptyset(&defaults);
-        for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+            if (s != c.ignored) sigaddset(&defaults, s);
         posix_spawnattr_setsigdefault(&attributes, &defaults);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        // What is ignored here is ignored in the command from its start.
+        struct sigaction ignore {}, kept {};
+        ignore.sa_handler = SIG_IGN;
+        if (c.ignored) ::sigaction(c.ignored, &ignore, &kept);
         pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, QUORVEX_BATCH, &files, &attributes, const_cast<char**>(argv), environ), 0);
+        const int spawned = posix_spawn(&pid, QUORVEX_BATCH, &files, &attributes, const_cast<char**>(argv), environ);
+        if (c.ignored) ::sigaction(c.ignored, &kept, nullptr);
         posix_spawn_file_actions_destroy(&files);
         posix_spawnattr_destroy(&attributes);
+        ::close(output[1]);
+        ASSERT_EQ(spawned, 0);
 
-        // Both new files are under way: the report's and the spreadsheet's.
+        // Both new files are under way (the report's and the spreadsheet's),
+        // and a held output is full: the run soon waits on its next write.
         const auto start = std::chrono::steady_clock::now();
-        while (hidden() < 2 && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+        const auto waiting = [&] {
+            int queued = 0;
+            return hidden() < 2 || (c.outputheld && (::ioctl(output[0], FIONREAD, &queued) != 0 || queued < capacity));
+        };
+        while (waiting() && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_EQ(hidden(), 2) << strsignal(signal);
-        ::kill(pid, signal);
+        ASSERT_FALSE(waiting()) << c.name;
+        if (c.outputheld) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Whether the command ended within the time given, and how.
         int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFSIGNALED(status)) << strsignal(signal) << ": exited " << WEXITSTATUS(status);
-        if (WIFSIGNALED(status)) {
-            EXPECT_EQ(WTERMSIG(status), signal);
+        const auto ended = [&](std::chrono::milliseconds within) {
+            const auto from = std::chrono::steady_clock::now();
+            do {
+                if (::waitpid(pid, &status, WNOHANG) == pid) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            } while (std::chrono::steady_clock::now() - from < within);
+            return false;
+        };
+        for (std::size_t i = 0; i + 1 < c.sent.size(); ++i) {
+            ::kill(pid, c.sent[i]);
+            // The command is still under way after all but the last.
+            ASSERT_FALSE(ended(std::chrono::milliseconds(300)))
+                << c.name << ": ended after " << strsignal(c.sent[i]) << " by " << strsignal(WTERMSIG(status));
         }
-        EXPECT_EQ(filesin(dir), before) << strsignal(signal);
+        if (c.sent.back() == SIGPIPE)
+            ::close(output[0]);
+        else
+            ::kill(pid, c.sent.back());
+        const bool done = ended(std::chrono::seconds(60));
+        if (!done) ::kill(pid, SIGKILL), ::waitpid(pid, &status, 0);
+        if (c.sent.back() != SIGPIPE) ::close(output[0]);
+        ASSERT_TRUE(done) << c.name << ": still running a minute after " << strsignal(c.sent.back());
+        EXPECT_TRUE(WIFSIGNALED(status)) << c.name << ": exited " << WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), c.endedby) << c.name << ": " << strsignal(WTERMSIG(status));
+        }
+        EXPECT_EQ(filesin(dir), before) << c.name;
         EXPECT_EQ(slurp(dir / "big_o.txt"), "the earlier report\n");
     }
 }

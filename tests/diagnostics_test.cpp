@@ -85,12 +85,13 @@ TEST(Diagnostics, FindsWhereLogfo2StopsIncreasingAndTurnsBack) {
     }
 }
 
-// A melt with `water` wt % H2O, made as the run makes it.
-Melt wetmelt(double water) {
+// A dacite with `water` wt % H2O and `ferric` wt % Fe2O3, made as the run makes it.
+Melt wetmelt(double water, double ferric = 1.5) {
     OxideValues wt;
-    for (auto [k, w] : {std::pair{SiO2, 66.0}, {Al2O3, 16.0}, {FeO, 3.0}, {Fe2O3, 1.5}, {MgO, 1.5}, {CaO, 4.0},
-                        {Na2O, 4.0}, {K2O, 2.0}})
+    for (auto [k, w] : {std::pair{SiO2, 66.0}, {Al2O3, 16.0}, {FeO, 3.0}, {MgO, 1.5}, {CaO, 4.0}, {Na2O, 4.0},
+                        {K2O, 2.0}})
         wt[k] = w;
+    wt[Fe2O3] = ferric;
     wt[H2O] = water;
     return makemelt("dacite", 2, 850, wt);
 }
@@ -122,16 +123,27 @@ TEST(Diagnostics, ModelsThatDisagreeByMoreThanALogUnitAreNamedWithBothValues) {
 }
 
 TEST(Diagnostics, AHydrousDaciteDisagreesAndTheSameMeltDryDoesNot) {
-    // Hydrous evolved melts come out more oxidised in the thermodynamic model
-    // than in the empirical ones at the same ratio; the water does most of it.
     const auto saysdisagree = [](const Melt& melt) {
         const RecordResults results = evaluaterecord(melt);
         for (const std::string& d : results.diagnostics)
             if (d.starts_with("the model's log fO2")) return true;
         return false;
     };
-    EXPECT_TRUE(saysdisagree(wetmelt(6)));
-    EXPECT_FALSE(saysdisagree(wetmelt(0)));
+    const struct {
+        const char* name;
+        Melt melt;
+        bool disagree;
+    } cases[] = {
+        // Hydrous evolved melts come out more oxidised in the thermodynamic
+        // model than in the empirical ones at the same ratio; the water does most of it.
+        {"hydrous", wetmelt(6), true},
+        {"dry", wetmelt(0), false},
+        // Analysed without Fe2O3: its ratio is the floor's, no ratio of its
+        // own to compare the models at (there they give some -32 and -38).
+        {"hydrous, without Fe2O3", wetmelt(6, 0), false},
+        {"dry, without Fe2O3", wetmelt(0, 0), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(saysdisagree(c.melt), c.disagree) << c.name;
 }
 
 TEST(Diagnostics, ANominalOutsideItsOwnSpreadIsIllConditioned) {

@@ -45,6 +45,7 @@ TEST(MonteCarlo, WithoutUncertaintyEveryPercentileIsTheValueWithoutNoise) {
     const Melt melt = testmelt(basalt, 5, 1473);
     const Target target{TargetKind::qfm, 0.5};
     const TargetSolution solution = solvetarget(melt, target);
+    ASSERT_FALSE(solution.roots.empty()) << "the basalt meets QFM+0.5 at no ratio";
     const Spreads s = montecarlo(melt, evaluate(melt, melt.ownratio), noiseless(40), &target, &solution);
     EXPECT_EQ(s.draws, 40);
     EXPECT_EQ(s.clipped, 0);

@@ -92,6 +92,14 @@ TEST(TurnCheck, SameTurnsAsTheFullScan) {
         // either side of where qL's activity turns positive.
         {"nephelinite", 15.55, 1167,
          {40.576, 2.712, 12.675, 0.053, 5.927, 7.396, 0.203, 7.867, 12.944, 5.238, 2.170, 1.422}, 0},
+        // A pantellerite at high pressure turning for one step: a residual the
+        // search tests keeps its sign at both anchors, but lies nearer 0 than
+        // twice what it moves between them, so the steps there are judged on
+        // exact values.
+        {"pantellerite turning for a step", 24.225, 977.43,
+         {68.5785, 0.5900000000000001, 9.3378, 0.0046, 3.0041999999999995, 5.9867, 0.3087, 1.0225, 1.8553000000000002,
+          6.8467, 3.9916999999999994, 2.2661},
+         2},
         // No iron: log fO2 is no number at any ratio.
         {"iron-free", 1, 800, {75, 0.1, 13, 0, 0, 0, 0.05, 0.1, 1, 4, 4.5, 3}, 0},
         {"basanite", 6.59, 1241,

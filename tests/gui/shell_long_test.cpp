@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <ctime>
 
 #include "harness.h"
 #include "shell/stopsignals.h"
@@ -29,6 +30,14 @@ long statuskb(const char* key) {
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith(QByteArray(key) + ':')) return line.mid(qsizetype(std::strlen(key)) + 1).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+// Seconds of processor time by the clock: CLOCK_THREAD_CPUTIME_ID for the
+// calling thread, CLOCK_PROCESS_CPUTIME_ID for every thread of the program.
+double cputime(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 // Starts the peak resident size afresh, so that what comes next is measured alone.
@@ -74,8 +83,11 @@ private slots:
         QVERIFY(writefile(many, melts));
     }
 
-    // A timer of 200 ms keeps firing, the progress bar moves, and the report
-    // is on screen within a second of the run's end.
+    // The run's work is done off the window's thread, which meanwhile keeps
+    // handling events (a timer's, the progress bar's), and the report is on
+    // screen within a second of the run's end. Judged on processor time and
+    // on what the window showed, not on how soon a timer fired, which a busy
+    // machine delays.
     void windowLiveDuringRun() {
         Harness h(dir.path());
         QVERIFY(h.exposed);
@@ -84,6 +96,10 @@ private slots:
         qint64 last = 0, widestgap = 0;
         int ticks = 0;
         QList<int> values;
+        // Processor time of the window's thread and of the whole program, from
+        // the run's start to the last moment it was seen under way.
+        const double windowstart = cputime(CLOCK_THREAD_CPUTIME_ID), programstart = cputime(CLOCK_PROCESS_CPUTIME_ID);
+        double windowcpu = 0, programcpu = 0;
         QTimer timer;
         timer.setInterval(200);
         connect(&timer, &QTimer::timeout, [&] {
@@ -91,7 +107,10 @@ private slots:
             widestgap = std::max(widestgap, now - last);
             last = now;
             ++ticks;
-            if (progress->isVisible()) values << progress->value();
+            if (!progress->isVisible()) return;
+            values << progress->value();
+            windowcpu = cputime(CLOCK_THREAD_CPUTIME_ID) - windowstart;
+            programcpu = cputime(CLOCK_PROCESS_CPUTIME_ID) - programstart;
         });
         QDateTime ended;
         connect(&h.form, &TForm1::jobended, [&] { ended = QDateTime::currentDateTime(); });
@@ -102,11 +121,14 @@ private slots:
         const qint64 took = clock.elapsed();
         timer.stop();
 
-        qInfo("10^4 records: %.1f s; timer fired %d times, at most %lld ms apart", took / 1000.0, ticks, widestgap);
+        qInfo("10^4 records: %.1f s; timer fired %d times, at most %lld ms apart; processor time under way: "
+              "the window's thread %.3f s of %.3f s",
+              took / 1000.0, ticks, widestgap, windowcpu, programcpu);
         QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
-        QVERIFY2(widestgap <= 500, qPrintable(QString::number(widestgap)));
-        QVERIFY(ticks >= took / 200 - 2);
+        // Events handled while the run went on: the bar seen moving by the timer.
         QVERIFY2(values.size() >= 2 && values.back() > values.front(), qPrintable(QString::number(values.size())));
+        // The records evaluated elsewhere: the window's thread did a small part of the work.
+        QVERIFY2(windowcpu < programcpu / 4, qPrintable(QString("%1 of %2 s").arg(windowcpu).arg(programcpu)));
         QVERIFY(!progress->isVisible());
 
         // Shown within a second of the report's last write; paged, as it is too large to edit.

@@ -126,6 +126,30 @@ private slots:
         QCOMPARE(again.findChild<QTableView*>("ResultsTable")->columnWidth(RecordTable::title), 333);
     }
 
+    // The report's width is kept only when the user chose it by moving the
+    // splitter: after a session that left it where the window put it, the
+    // next gives a wider report its whole width.
+    void reportWidthKeptOnlyWhenChosen() {
+        {
+            Harness h(dir.path());
+            QVERIFY(h.exposed);
+            h.run(path("good.txt"));
+            h.form.close();
+        }
+        QByteArray wide = goodcomposition;
+        wide.replace(wide.indexOf('\n') + 1, 0, QByteArray(40, 'w'));  // the first record's title
+        QVERIFY(writefile(path("wide.txt"), wide));
+        TForm1 again(dir.path());
+        again.resize(2200, 800);  // room for the wide report beside the results
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        again.runcomposition(path("wide.txt"));
+        QVERIFY(waitjob(again));
+        const ReportArea* report = again.report();
+        QVERIFY2(report->columns() > 100 && report->columns() < 132, qPrintable(QString::number(report->columns())));
+        QTRY_COMPARE(again.findChild<QSplitter*>("Splitter1")->sizes().value(0), report->widthfor(report->columns()));
+    }
+
     // Column titles whole beside the sort arrow; widths the user gives kept by the next run.
     void tableColumns() {
         Harness h(dir.path());
