@@ -145,8 +145,8 @@ TEST_F(Batch, AFailedWriteFailsItsFileAndTheOthersAreDone) {
     EXPECT_EQ(csv.status, 1);
     EXPECT_EQ(csv.err, "quorvex-batch: " + (dir / "c_o.csv").string() + ": could not be written: File too large\n");
     EXPECT_EQ(csv.out, (dir / "c_o.txt").string() + "\n" + (dir / "a_o.txt").string() + "\n" + (dir / "a_o.csv").string() + "\n");
-    EXPECT_EQ(filesin(dir), (std::set<std::string>{"a.txt", "a_o.txt", "a_o.csv", "b.txt", "b_o.txt", "c.txt", "c_o.txt",
-                                                   "full.txt", "full_o.txt"}));
+    EXPECT_EQ(filesin(dir), (std::set<std::string>{"a.txt", "a_o.txt", "a_o.csv", "a_o.meta.json", "b.txt", "b_o.txt",
+                                                   "c.txt", "c_o.txt", "full.txt", "full_o.txt"}));
 }
 
 // Two calls at once whose inputs have one report name leave one of the two
@@ -375,6 +375,10 @@ TEST_F(Batch, UsageHelpAndVersion) {
         {"--version", 0, "quorvex-batch 1.0.0", ""},
         {"--target hm+1 x.txt", 2, "", "target \"hm+1\" is none of"},
         {"--target", 2, "", "--target: 1 required TARGET missing"},
+        {"--digits 3 x.txt", 2, "", "--digits rounds the table of --summary, which was not given"},
+        {"--digits 18 --summary s.csv x.txt", 2, "", "--digits: Value 18 not in range"},
+        {"--summary s.csv --to-composition x.csv", 2, "", "--summary summarises results"},
+        {"--methods", 0, "Veskar et al. (2018) Journal of Petrology 59, 881-900", ""},
     };
     for (const Case& c : cases) {
         const Outcome o = batch(c.args);
@@ -403,7 +407,8 @@ TEST_F(Batch, TheHelpListsTheOptionsThatWork) {
                                              "--progress", "--models", "--sheet", "--pressure", "--temperature",
                                              "--fe3", "--to-composition", "--mc", "--seed", "--sd-oxides",
                                              "--sd-fe3", "--sd-p", "--sd-t", "--path", "--path-from", "--path-to",
-                                             "--steps", "--path-file", "--path-sheet", "--path-mode"}))
+                                             "--steps", "--path-file", "--path-sheet", "--path-mode", "--summary",
+                                             "--digits", "--methods"}))
         << help.out;
 }
 

@@ -242,8 +242,8 @@ def curve(melt, ratios):
 
 def path(melts, points, *, mode="closed", target=None, jobs=None):
     """Each melt carried along a path of `points`, (P_kbar, T_C) pairs or a
-    frame with ``P_kbar`` and ``T_C`` columns, as the batch command's --path
-    with --path-mode and --target. ``mode="closed"`` holds the melt's own
+    frame with ``P_kbar`` and ``T_C`` columns, as the batch command's ``--path``
+    with ``--path-mode`` and ``--target``. ``mode="closed"`` holds the melt's own
     Fe3+/FeTot (no oxygen comes or goes): its log fO2 and offsets at each
     point. ``mode="buffered"`` holds its offset at `target` ("qfm+0.5",
     "nno-1", "iw-2", ...): every Fe3+/FeTot that meets it at each point, a row
