@@ -23,7 +23,9 @@
 #include "run/tablesource.h"
 #include "run/targettext.h"
 #include "table/compositionwriter.h"
+#include "table/tableerror.h"
 #include "table/tablefile.h"
+#include "table/xlsxsheets.h"
 #include "textio/decimal.h"
 #include "textio/errors.h"
 
@@ -73,6 +75,13 @@ public:
         exportto(&*csv_);
     }
 
+    void mapping(const std::string& summary) override {
+        mapped_ = true;
+        BatchObserver::mapping(summary);
+    }
+    // A spreadsheet's header was read and understood.
+    bool mapped() const { return mapped_; }
+
     // Puts the spreadsheet in place and names it on standard output, with a
     // note when titles were cut there.
     void finish() {
@@ -88,6 +97,7 @@ public:
 private:
     bool wantcsv_;
     bool montecarlo_;
+    bool mapped_ = false;
     std::optional<OutputFile> csvfile_;
     std::optional<CsvExport> csv_;
 };
@@ -114,11 +124,18 @@ void failed(const std::string& message) {
     std::cerr << "quorvex-batch: " << message << std::endl;
 }
 
+// A workbook whose first sheet could not be read as a table of analyses may
+// hold them in another: its sheets, and how to choose one.
+std::string othersheets(const std::string& path, const Options& options) {
+    return options.run.table.sheet.empty() && istablefile(path) ? sheetchoicenote(path) : std::string();
+}
+
 // One file: its report, and its export when asked. False when it failed;
 // whatever failed, the next file runs.
 bool runone(const std::string& path, const Options& options) {
+    std::optional<BatchRun> run;
     try {
-        BatchRun run(path, options);
+        run.emplace(path, options);
         RunSettings settings = options.run;
         ProgressLine progress(std::cerr, path, filesize(path), isatty(STDERR_FILENO));
         if (options.progress)
@@ -127,14 +144,16 @@ bool runone(const std::string& path, const Options& options) {
             ProgressLine& line;
             ~Cleared() { line.finish(); }
         } cleared{progress};
-        std::cout << runreport(path, &run, settings) << '\n';
-        if (settings.montecarlo) run.writespreads(std::cout, *settings.montecarlo);
-        run.writeresiduals(std::cout);
-        run.finish();
+        std::cout << runreport(path, &*run, settings) << '\n';
+        if (settings.montecarlo) run->writespreads(std::cout, *settings.montecarlo);
+        run->writeresiduals(std::cout);
+        run->finish();
         std::cout.flush();
         return true;
     } catch (const RunCancelled&) {
         failed(path + ": interrupted; nothing was written for it");
+    } catch (const TableError& e) {
+        failed(e.what() + (run && !run->mapped() ? othersheets(path, options) : std::string()));
     } catch (const RunError& e) {
         failed(e.what());
     } catch (const std::bad_alloc&) {
@@ -162,6 +181,8 @@ bool writecompositionof(const std::string& path, const Options& options) {
         std::cout.flush();
         for (const RowMessage& e : read.errors) failed(path + ": " + e.text);
         return read.errors.empty();
+    } catch (const TableError& e) {
+        failed(e.what() + othersheets(path, options));
     } catch (const RunError& e) {
         failed(e.what());
     }
