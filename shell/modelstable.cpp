@@ -6,6 +6,7 @@
 #include "model/crosschecks.h"
 #include "model/residuals.h"
 #include "run/targettext.h"
+#include "shell/typography.h"
 
 namespace {
 
@@ -13,7 +14,9 @@ enum Column { modelcolumn, logfo2column, ratiocolumn, residualcolumn, runcolumn,
 
 // A value that is no number is shown as none: an empirical model has no
 // "Nan" of the report's to stand for.
-QString number(double v, int decimals) { return std::isfinite(v) ? QString::number(v, 'f', decimals) : QString::fromUtf8("—"); }
+QString number(double v, int decimals) {
+    return std::isfinite(v) ? trueminus(QString::number(v, 'f', decimals)) : QString::fromUtf8("—");
+}
 
 QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -50,11 +53,12 @@ ModelsTable::ModelsTable(QWidget* parent) : QTableWidget(parent) {
     horizontalHeaderItem(runcolumn)->setToolTip("The residuals of every record with a measured log fO2: mean, sd, RMSE and count");
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setWordWrap(false);
-    setTextElideMode(Qt::ElideRight);
+    // A model's name whole, on two lines where the column is narrow: four rows, measured at once.
+    setWordWrap(true);
+    setTextElideMode(Qt::ElideNone);
     setAlternatingRowColors(true);
     verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     horizontalHeader()->setSectionResizeMode(modelcolumn, QHeaderView::Stretch);
     for (int c : {logfo2column, ratiocolumn, residualcolumn, runcolumn})
         horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
