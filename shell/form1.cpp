@@ -295,7 +295,9 @@ QString TForm1::showsavedialog(const SaveRequest& request) {
     SaveDialog1->setDefaultSuffix(filtersuffix(request.filters.value(0)));
     SaveDialog1->setDirectory(QFileInfo(request.suggested).absolutePath());
     SaveDialog1->selectFile(QFileInfo(request.suggested).fileName());
-    return chosenfile(SaveDialog1);
+    const QString chosen = chosenfile(SaveDialog1);
+    if (request.chosenfilter) *request.chosenfilter = SaveDialog1->selectedNameFilter();
+    return chosen;
 }
 
 bool TForm1::askstopdialog() {

@@ -45,6 +45,7 @@ public:
         QString title;
         QString suggested;    // a full path
         QStringList filters;  // the first one selected
+        QString* chosenfilter = nullptr;  // where given, told the filter the user chose
     };
     // Returns the chosen composition file, or an empty string when none was chosen.
     using FileChooser = std::function<QString()>;

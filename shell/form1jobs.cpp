@@ -121,11 +121,12 @@ void TForm1::SavePlotClick() {
     const QString report = decoded(reportpath_);
     const QString suggested = QFileInfo(report).absolutePath() + '/' + QFileInfo(report).completeBaseName() +
                               QString("_plot%1.png").arg(Results->currentrecord() + 1);
-    const QString chosen =
-        choosesave_({"Save plot", suggested, {"PNG image (*.png)", "SVG image (*.svg)", "PDF document (*.pdf)"}});
+    // The filter chosen says the size: the screen's, or a journal column's.
+    QString filter;
+    const QString chosen = choosesave_({"Save plot", suggested, plotfilters(), &filter});
     if (chosen.isEmpty()) return;
     try {
-        saveplot(Results->plot()->chart(), chosen);
+        saveplot(Results->plot()->chart(), chosen, filterwidth(filter));
         Notice->setText("Plot saved to " + QDir::toNativeSeparators(chosen));
         Notice->setToolTip(Notice->text());
     } catch (const std::exception& e) {

@@ -19,6 +19,9 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QImage>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 #include <cmath>
 
@@ -318,6 +321,86 @@ private slots:
         QVERIFY(bars().isEmpty());
         h.form.results()->findChild<QAction*>("PlotInView")->trigger();
         QCOMPARE(h.form.results()->together(), std::vector<int>({0, 1, 2}));
+    }
+
+    // With a measured log fO2, the measured point stands beside the curves
+    // at the record's own ratio, in the record's hue when several are drawn;
+    // a record without one has none.
+    void measuredBesideTheCurves() {
+        QVERIFY(writefile(path("experiments.csv"),
+                          "Sample,SiO2,TiO2,Al2O3,FeOT,MgO,CaO,Na2O,K2O,Fe3FeT,P_bar,T_C,logfO2\n"
+                          "A,50.2,1.6,14.9,9.45,7.7,11.4,2.7,0.16,0.12,1,1250,-8.1\n"
+                          "B,50.2,1.6,14.9,9.45,7.7,11.4,2.7,0.16,0.3,1,1250,\n"
+                          "C,50.2,1.6,14.9,9.45,7.7,11.4,2.7,0.16,0.3,1,1250,-5.5\n"));
+        Harness h(dir.path());
+        QVERIFY(h.exposed);
+        h.run(path("experiments.csv"));
+        auto measured = [&h]() -> QScatterSeries* {
+            for (QAbstractSeries* s : chartof(h)->series())
+                if (s->objectName() == "measured") return qobject_cast<QScatterSeries*>(s);
+            return nullptr;
+        };
+        QVERIFY(measured());
+        QCOMPARE(measured()->points(), QList<QPointF>({{0.12, -8.1}}));
+        QVERIFY(legendnames(chartof(h)).contains(QString::fromUtf8("measured log fO₂")));
+        h.select(1);
+        QCOMPARE(measured(), nullptr);
+
+        auto* view = h.part<QTableView>("ResultsTable");
+        view->selectionModel()->select(QItemSelection(view->model()->index(0, 0), view->model()->index(2, 0)),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QVERIFY(measured());
+        QCOMPARE(measured()->points(), QList<QPointF>({{0.12, -8.1}, {0.3, -5.5}}));
+        // The records share P and T: the buffer lines are drawn.
+        QVERIFY(lineof(h, "qfm"));
+        for (int k : {0, 1})
+            QCOMPARE(measured()->pointConfiguration(k).value(QXYSeries::PointConfiguration::Color).value<QColor>(),
+                     lineof(h, QString("record %1").arg(2 * k + 1))->pen().color());
+    }
+
+    // Saved at a journal's column width: a PDF page and an SVG of that width
+    // whose text is text, a PNG at 600 dpi; the plot on the screen as it was.
+    void journalSizes_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("mm");
+        QTest::newRow("PDF, single column") << "PDF, single column 85 mm (*.pdf)" << "one.pdf" << 85.0;
+        QTest::newRow("SVG, double column") << "SVG, double column 175 mm (*.svg)" << "two.svg" << 175.0;
+        QTest::newRow("PNG, single column") << "PNG, single column 85 mm, 600 dpi (*.png)" << "one.png" << 85.0;
+    }
+    void journalSizes() {
+        QFETCH(QString, filter);
+        QFETCH(QString, name);
+        QFETCH(double, mm);
+        Harness h(dir.path());
+        QVERIFY(h.exposed);
+        h.run(path("good.txt"));
+        h.form.setsavechooser([&](const TForm1::SaveRequest& request) {
+            if (request.filters.contains(filter) && request.chosenfilter) *request.chosenfilter = filter;
+            return path(name);
+        });
+        const QSizeF onscreen = chartof(h)->size();
+        QTest::mouseClick(h.part<QPushButton>("SavePlot"), Qt::LeftButton);
+        QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
+        QCOMPARE(chartof(h)->size(), onscreen);
+        const QByteArray saved = filebytes(path(name));
+        if (name.endsWith(".pdf")) {
+            // The page in points, 72 to the inch; text set in a font, not drawn as outlines.
+            const QRegularExpressionMatch box = QRegularExpression("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]").match(QString::fromLatin1(saved));
+            QVERIFY(box.hasMatch());
+            QVERIFY2(std::abs(box.captured(1).toDouble() - mm / 25.4 * 72) < 1, qPrintable(box.captured(1)));
+            QVERIFY(saved.contains("/FontFile") || saved.contains("/Type /Font") || saved.contains("/Type/Font"));
+        } else if (name.endsWith(".svg")) {
+            const QRegularExpressionMatch width = QRegularExpression("<svg width=\"([0-9.]+)mm\"").match(QString::fromUtf8(saved));
+            QVERIFY(width.hasMatch());
+            QVERIFY2(std::abs(width.captured(1).toDouble() - mm) < 0.5, qPrintable(width.captured(1)));
+            QVERIFY(saved.contains("<text"));
+            QVERIFY(saved.contains("QFM (model)"));
+        } else {
+            const QImage image = QImage::fromData(saved);
+            QVERIFY2(std::abs(image.width() - mm / 25.4 * 600) <= 1, qPrintable(QString::number(image.width())));
+            QCOMPARE(std::lround(image.dotsPerMeterX() * 0.0254), 600L);
+        }
     }
 };
 

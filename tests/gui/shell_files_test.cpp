@@ -191,7 +191,9 @@ private slots:
 
         QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
         QCOMPARE(h.suggestions, QStringList{path("good_o_plot2.png")});
-        QCOMPARE(h.savefilters, QStringList({"PNG image (*.png)", "SVG image (*.svg)", "PDF document (*.pdf)"}));
+        QCOMPARE(h.savefilters.mid(0, 3), QStringList({"PNG image (*.png)", "SVG image (*.svg)", "PDF document (*.pdf)"}));
+        QVERIFY(h.savefilters.contains("PDF, single column 85 mm (*.pdf)"));
+        QVERIFY(h.savefilters.contains("PNG, double column 175 mm, 600 dpi (*.png)"));
         const QByteArray saved = filebytes(h.savename);
         QVERIFY2(saved.startsWith(magic), saved.left(16).toHex().constData());
         if (name.endsWith(".png")) {
@@ -200,7 +202,7 @@ private slots:
         }
         if (name.endsWith(".svg")) {
             QVERIFY(saved.contains("<svg"));
-            for (const char* text : {"QFM", "NNO", "log fO2", "Fe3+/FeTot"}) QVERIFY2(saved.contains(text), text);
+            for (const char* text : {"QFM (model)", "NNO (model)", "log fO₂", "ΣFe"}) QVERIFY2(saved.contains(text), text);
         }
         QVERIFY(h.text("Notice").contains(QDir::toNativeSeparators(h.savename)));
     }
