@@ -25,9 +25,10 @@ FileError failure(const QString& path, const QString& reason) {
     return FileError(QFile::encodeName(path).toStdString(), reason.toStdString());
 }
 
-// The screen's pixels per inch the chart is laid out in: at a journal's
-// width its type then prints at the point size it has on the screen.
-constexpr double layoutdpi = 96;
+// The pixels per inch the chart is laid out in at a journal's width: its
+// type, 9 points on a screen of 96, then prints at some 7 points, as
+// journals set a figure's lettering.
+constexpr double layoutdpi = 125;
 constexpr double mmperinch = 25.4;
 
 // Height over width: a single column's figure near square, a double column's wide.
@@ -91,7 +92,7 @@ void saveplot(QChart* chart, const QString& path, double widthmm) {
         svg.setOutputDevice(&file);
         svg.setSize(size.toSize());
         svg.setViewBox(QRectF(QPointF(), size));
-        svg.setResolution(static_cast<int>(layoutdpi));
+        if (widthmm > 0) svg.setResolution(static_cast<int>(layoutdpi));
         svg.setTitle(logfo2text + " against " + ratiotext);
         render(chart, &svg, QRectF(QPointF(), size));
     } else if (format == "pdf") {
