@@ -46,7 +46,8 @@ ModelsTable::ModelsTable(QWidget* parent) : QTableWidget(parent) {
         setItem(static_cast<int>(i) + 1, modelcolumn,
                 cell(qtext(models[i].display), qtext(models[i].display) + "; " + qtext(models[i].name) +
                                                    " in the spreadsheet; mole fractions of the anhydrous melt, all iron as FeO"));
-    setHorizontalHeaderLabels({"Model", "log fO2", "Fe3+/FeTot", "Residual", QString::fromUtf8("Run: mean \u00b1 sd")});
+    // The run's summary on two lines, so that the models' names keep their room.
+    setHorizontalHeaderLabels({"Model", "log fO2", "Fe3+/FeTot", "Residual", QString::fromUtf8("Run: mean \u00b1 sd\nRMSE, count")});
     horizontalHeaderItem(logfo2column)->setToolTip("At the record's own Fe3+/FeTot");
     horizontalHeaderItem(ratiocolumn)->setToolTip("Where each model meets the target solved");
     horizontalHeaderItem(residualcolumn)->setToolTip("The model's log fO2 at the record's own Fe3+/FeTot minus the log fO2 measured with it");
@@ -76,7 +77,7 @@ void ModelsTable::setrun(const RunRecords& records) {
     for (std::size_t i = 0; i < stats.size(); ++i) {
         const quorvex::ResidualStats& s = stats[i];
         setItem(static_cast<int>(i), runcolumn,
-                measured ? numbercell(QString::fromUtf8("%1 \u00b1 %2, RMSE %3, n %4")
+                measured ? numbercell(QString::fromUtf8("%1 \u00b1 %2\nRMSE %3, n %4")
                                           .arg(number(s.mean, 2), number(s.sd, 2), number(s.rmse, 2))
                                           .arg(s.n))
                          : nullptr);

@@ -75,11 +75,17 @@ private slots:
     void initTestCase() {
         QVERIFY(dir.isValid());
         QVERIFY(writefile(path("good.txt"), goodcomposition));
+        QVERIFY(writefile(path("experiments.csv"),
+                          "Sample,SiO2,TiO2,Al2O3,FeOT,MgO,CaO,Na2O,K2O,Fe3FeT,P_bar,T_C,logfO2\n"
+                          "A,50.2,1.6,14.9,9.45,7.7,11.4,2.7,0.16,0.12,1,1250,-8.1\n"
+                          "B,50.2,1.6,14.9,9.45,7.7,11.4,2.7,0.16,0.3,1,1250,\n"
+                          "C,50.2,1.6,14.9,9.45,7.7,11.4,2.7,0.16,0.3,1,1250,-5.5\n"));
     }
     void init() { saveplotchoices(PlotChoices{}); }
 
     // The Models tab gives each model's name whole, on two lines where the
-    // window is narrow, at the design size and grown.
+    // window is narrow, at the design size and grown, with every column the
+    // table has beside them.
     void modelNamesWhole_data() {
         QTest::addColumn<QSize>("size");
         QTest::newRow("design size") << QSize(821, 407);
@@ -88,7 +94,9 @@ private slots:
     void modelNamesWhole() {
         QFETCH(QSize, size);
         Harness h(dir.path());
-        h.run(path("good.txt"));
+        // Experiments: the residual columns beside the names, and where each model meets a target.
+        h.run(path("experiments.csv"));
+        h.solve(TargetKind::qfm, 0.5);
         h.form.resize(size);
         QTRY_COMPARE(h.form.size(), size);
         auto* tabs = h.part<QTabWidget>("ResultsTabs");
@@ -327,11 +335,6 @@ private slots:
     // at the record's own ratio, in the record's hue when several are drawn;
     // a record without one has none.
     void measuredBesideTheCurves() {
-        QVERIFY(writefile(path("experiments.csv"),
-                          "Sample,SiO2,TiO2,Al2O3,FeOT,MgO,CaO,Na2O,K2O,Fe3FeT,P_bar,T_C,logfO2\n"
-                          "A,50.2,1.6,14.9,9.45,7.7,11.4,2.7,0.16,0.12,1,1250,-8.1\n"
-                          "B,50.2,1.6,14.9,9.45,7.7,11.4,2.7,0.16,0.3,1,1250,\n"
-                          "C,50.2,1.6,14.9,9.45,7.7,11.4,2.7,0.16,0.3,1,1250,-5.5\n"));
         Harness h(dir.path());
         QVERIFY(h.exposed);
         h.run(path("experiments.csv"));
