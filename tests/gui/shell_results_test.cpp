@@ -306,7 +306,8 @@ private slots:
         } shown[] = {{"AnswerLogfo2", a.logfo2, 3}, {"AnswerDelQFM", a.delqfm, 3}, {"AnswerDelNNO", a.delnno, 3},
                      {"AnswerDelCCO", a.delcco, 3}, {"AnswerOvalue", static_cast<double>(a.ovalue), 3}, {"AnswerFeO", a.feo, 2},
                      {"AnswerFe2O3", a.fe2o3, 2}};
-        for (const auto& s : shown) QCOMPARE(h.text(s.label), fixed(s.v, s.decimals));
+        // Negative values with a true minus sign.
+        for (const auto& s : shown) QCOMPARE(h.text(s.label), fixed(s.v, s.decimals).replace('-', QChar(0x2212)));
         QCOMPARE(points(h.series("target")), QList<QPointF>({{a.ratio, a.logfo2}}));
         QCOMPARE(h.series("target")->name(), QString("target"));
     }
