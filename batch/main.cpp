@@ -28,7 +28,9 @@
 #include "run/tablesource.h"
 #include "run/targettext.h"
 #include "table/compositionwriter.h"
+#include "table/tableerror.h"
 #include "table/tablefile.h"
+#include "table/xlsxsheets.h"
 #include "textio/decimal.h"
 #include "textio/errors.h"
 
@@ -101,6 +103,13 @@ public:
         exportto(&*csv_);
     }
 
+    void mapping(const std::string& summary) override {
+        mapped_ = true;
+        BatchObserver::mapping(summary);
+    }
+    // A spreadsheet's header was read and understood.
+    bool mapped() const { return mapped_; }
+
     // The tables of --target and --models go to standard output as the run goes.
     void record(const quorvex::Melt& melt, const quorvex::RecordResults& results) override {
         BatchObserver::record(melt, results);
@@ -135,6 +144,7 @@ private:
     bool montecarlo_;
     const RunSettings& settings_;
     bool models_;
+    bool mapped_ = false;
     std::optional<OutputFile> csvfile_;
     std::optional<CsvExport> csv_;
     const std::optional<quorvex::PathSettings>& path_;
@@ -164,11 +174,18 @@ void failed(const std::string& message) {
     std::cerr << "quorvex-batch: " << message << std::endl;
 }
 
+// A workbook whose first sheet could not be read as a table of analyses may
+// hold them in another: its sheets, and how to choose one.
+std::string othersheets(const std::string& path, const Options& options) {
+    return options.run.table.sheet.empty() && istablefile(path) ? sheetchoicenote(path) : std::string();
+}
+
 // One file: its report, and its export when asked. False when it failed;
 // whatever failed, the next file runs.
 bool runone(const std::string& path, const Options& options) {
+    std::optional<BatchRun> run;
     try {
-        BatchRun run(path, options);
+        run.emplace(path, options);
         RunSettings settings = options.run;
         ProgressLine progress(std::cerr, path, filesize(path), isatty(STDERR_FILENO));
         if (options.progress)
@@ -181,21 +198,23 @@ bool runone(const std::string& path, const Options& options) {
         std::optional<RowsSkipped> skipped;
         std::string report;
         try {
-            report = runreport(path, &run, settings);
+            report = runreport(path, &*run, settings);
         } catch (const RowsSkipped& e) {
             skipped = e;
             report = e.reportpath();
         }
         std::cout << report << '\n';
-        if (settings.montecarlo) run.writespreads(std::cout, *settings.montecarlo);
-        run.writeresiduals(std::cout);
-        run.finish(path);
+        if (settings.montecarlo) run->writespreads(std::cout, *settings.montecarlo);
+        run->writeresiduals(std::cout);
+        run->finish(path);
         std::cout.flush();
         if (skipped) failed(skipped->what());
         return !skipped;
     } catch (const RunCancelled&) {
         failed(path + (stopsignal == SIGPIPE ? ": standard output was closed" : ": interrupted") +
                "; nothing was written for it");
+    } catch (const TableError& e) {
+        failed(e.what() + (run && !run->mapped() ? othersheets(path, options) : std::string()));
     } catch (const RunError& e) {
         failed(e.what());
     } catch (const std::bad_alloc&) {
@@ -223,6 +242,8 @@ bool writecompositionof(const std::string& path, const Options& options) {
         std::cout.flush();
         for (const RowMessage& e : read.errors) failed(path + ": " + e.text);
         return read.errors.empty();
+    } catch (const TableError& e) {
+        failed(e.what() + othersheets(path, options));
     } catch (const RunError& e) {
         failed(e.what());
     }

@@ -36,11 +36,12 @@
 #include "shell/resultsview.h"
 #include "shell/runwork.h"
 #include "shell/settings.h"
+#include "shell/sheetdialog.h"
 
 namespace {
 
 constexpr int bandheight = 49;  // the title band above the report
-constexpr int statusleft = 472;  // right of Label2 and the Export button: warnings, progress, notices
+constexpr int statusgap = 12;  // between the Export button and the warnings, progress and notices
 constexpr int reportcolumns = 80;
 constexpr int widestcolumns = 132;  // a report wider than this (long titles) is scrolled rather than given the width
 constexpr int resultsminimum = 520;  // below this the plot and the target box get cramped
@@ -66,6 +67,11 @@ QLabel* makelabel(QWidget* parent, const char* name, const QString& text, const 
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
+}
+
+// A button's design width, or its text's and margins where a larger font needs more.
+int fitwidth(const QPushButton* button, int design) {
+    return std::max(design, button->fontMetrics().horizontalAdvance(button->text()) + 16);
 }
 
 QFileDialog* makedialog(QWidget* parent, const char* name, QFileDialog::AcceptMode mode) {
@@ -212,7 +218,8 @@ TForm1::TForm1(const QString& progdir, QWidget* parent) : QWidget(parent), progd
 
     OpenDialog1 = makedialog(this, "OpenDialog1", QFileDialog::AcceptOpen);
     OpenDialog1->setNameFilters(inputfilters());
-    OpenDialog1->selectNameFilter(inputfilters().front());
+    OpenDialog1->selectNameFilter(keptinputfilter());
+    connect(OpenDialog1, &QFileDialog::filterSelected, this, keepinputfilter);
 
     SaveDialog1 = makedialog(this, "SaveDialog1", QFileDialog::AcceptSave);
     SaveDialog1->setWindowTitle("Export CSV");
@@ -230,6 +237,9 @@ TForm1::TForm1(const QString& progdir, QWidget* parent) : QWidget(parent), progd
     choosefile_ = [this] { return showopendialog(); };
     askconditions_ = [this](const QString& file, const MissingConditions& missing) {
         return askconditions(this, file, missing);
+    };
+    choosesheet_ = [this](const QString& file, const std::vector<SheetPreview>& sheets, int offered) {
+        return asksheet(this, file, sheets, offered);
     };
     reporterror_ = [this](const QString& message) { return askgoon(this, message); };
     choosesave_ = [this](const SaveRequest& request) { return showsavedialog(request); };
@@ -285,7 +295,9 @@ QString TForm1::showsavedialog(const SaveRequest& request) {
     SaveDialog1->setDefaultSuffix(filtersuffix(request.filters.value(0)));
     SaveDialog1->setDirectory(QFileInfo(request.suggested).absolutePath());
     SaveDialog1->selectFile(QFileInfo(request.suggested).fileName());
-    return chosenfile(SaveDialog1);
+    const QString chosen = chosenfile(SaveDialog1);
+    if (request.chosenfilter) *request.chosenfilter = SaveDialog1->selectedNameFilter();
+    return chosen;
 }
 
 bool TForm1::askstopdialog() {
@@ -318,12 +330,18 @@ void TForm1::placeband() {
     const int w = width();
     const int right = w - 8;
     Bevel1->setGeometry(0, 0, w, bandheight);
-    ResultsToggle->setGeometry(right - 80, 8, 80, 25);
-    About->setGeometry(right - 80 - 8 - 25, 8, 25, 25);
-    const int statusright = right - 80 - 8 - 25 - 8;
+    Run->resize(fitwidth(Run, 75), 25);
+    RecentFiles->move(Run->geometry().right() + 1, 8);
+    Exit->setGeometry(RecentFiles->geometry().right() + 2, 8, fitwidth(Exit, 80), 25);
+    ExportCsv->setGeometry(std::max(360, Exit->geometry().right() + 12), 8, fitwidth(ExportCsv, 100), 25);
+    const int statusleft = ExportCsv->geometry().right() + 1 + statusgap;
+    const int toggle = fitwidth(ResultsToggle, 80), cancel = fitwidth(CancelRun, 70);
+    ResultsToggle->setGeometry(right - toggle, 8, toggle, 25);
+    About->setGeometry(right - toggle - 8 - 25, 8, 25, 25);
+    const int statusright = right - toggle - 8 - 25 - 8;
     WarningStatus->setGeometry(statusleft, 8, std::max(0, statusright - statusleft), 25);
-    CancelRun->setGeometry(statusright - 70, 8, 70, 25);
-    Progress->setGeometry(statusleft, 11, std::max(0, statusright - 70 - 8 - statusleft), 19);
+    CancelRun->setGeometry(statusright - cancel, 8, cancel, 25);
+    Progress->setGeometry(statusleft, 11, std::max(0, statusright - cancel - 8 - statusleft), 19);
     Notice->setGeometry(statusleft, 34, std::max(0, right - statusleft), 14);
     Splitter1->setGeometry(0, bandheight, w, height() - bandheight);
 }
@@ -372,6 +390,7 @@ void TForm1::colourtitle() {
 void TForm1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) colourtitle();
+    if (event->type() == QEvent::FontChange) placeband();
 }
 
 QString TForm1::startfolder() const {

@@ -17,6 +17,7 @@
 
 #include "run/tablesource.h"
 #include "shell/conditionsdialog.h"
+#include "table/xlsxsheets.h"
 
 class Job;
 class QFileDialog;
@@ -33,6 +34,7 @@ class QToolButton;
 class ReportArea;
 class ResultsView;
 struct RunOutput;
+struct TableRead;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -43,6 +45,7 @@ public:
         QString title;
         QString suggested;    // a full path
         QStringList filters;  // the first one selected
+        QString* chosenfilter = nullptr;  // where given, told the filter the user chose
     };
     // Returns the chosen composition file, or an empty string when none was chosen.
     using FileChooser = std::function<QString()>;
@@ -55,6 +58,10 @@ public:
     // Asked before a spreadsheet runs whose header gives no column for some of
     // the conditions; nothing when the user cancels.
     using ConditionsAsker = std::function<std::optional<TableOptions>(const QString& file, const MissingConditions&)>;
+    // Asked which sheet to run of a workbook that holds several, `offered`
+    // first; nothing when the user cancels.
+    using SheetChooser =
+        std::function<std::optional<QString>(const QString& file, const std::vector<SheetPreview>& sheets, int offered)>;
     // Opens a page in the desktop's browser; false when none could.
     using UrlOpener = std::function<bool(const QUrl&)>;
 
@@ -69,6 +76,7 @@ public:
     void setsavechooser(SaveChooser chooser) { choosesave_ = std::move(chooser); }
     void setstopasker(StopAsker asker) { askstop_ = std::move(asker); }
     void setconditionsasker(ConditionsAsker asker) { askconditions_ = std::move(asker); }
+    void setsheetchooser(SheetChooser chooser) { choosesheet_ = std::move(chooser); }
     void seturlopener(UrlOpener opener) { openurl_ = std::move(opener); }
 
     QFileDialog* opendialog() const { return OpenDialog1; }
@@ -126,7 +134,8 @@ private:
     void placeband();
     void startjob(std::unique_ptr<Job> job, JobKind kind, const QString& path, long total);
     void startrun(const QString& infilename, const std::string& path, const TableSettings& table);
-    void tableread(MappedTable mapped);
+    void readtable(const QString& infilename, const std::string& path, const std::string& sheet);
+    void tableread(TableRead read);
     void showprogress();
     void jobfinished();
     void showrun(RunOutput& output);
@@ -144,6 +153,7 @@ private:
     SaveChooser choosesave_;
     StopAsker askstop_;
     ConditionsAsker askconditions_;
+    SheetChooser choosesheet_;
     UrlOpener openurl_;
     std::string reportpath_;  // of the last successful run
     bool userarranged_ = false;  // the user has moved the splitter: leave it be
@@ -155,9 +165,11 @@ private:
     QString jobpath_;   // the file run, or exported to
     long jobtotal_ = 0;  // bytes of the file run, or records exported
     std::shared_ptr<RunOutput> runoutput_;
-    // The spreadsheet read before its run, and its name as the system gives it.
-    std::shared_ptr<MappedTable> mapped_;
+    // The spreadsheet read before its run, its name as the system gives it,
+    // and the sheet read (empty: a workbook's only one, or no workbook).
+    std::shared_ptr<TableRead> read_;
     std::string mappedfile_;
+    std::string mappedsheet_;
     QTimer* progresstimer_;
 
     QFrame* Bevel1;

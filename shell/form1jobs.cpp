@@ -25,6 +25,7 @@
 #include "shell/reportarea.h"
 #include "shell/resultsview.h"
 #include "shell/runwork.h"
+#include "shell/sheetdialog.h"
 #include "table/tablefile.h"
 #include "textio/errors.h"
 
@@ -61,9 +62,14 @@ void TForm1::runcomposition(const QString& infilename) {
         return;
     }
     if (!istablefile(path)) return startrun(infilename, path, {});
+    readtable(infilename, path, {});
+}
+
+void TForm1::readtable(const QString& infilename, const std::string& path, const std::string& sheet) {
     mappedfile_ = path;
-    mapped_ = std::make_shared<MappedTable>();
-    startjob(std::make_unique<Job>(tablework(path, mapped_)), JobKind::reading, infilename,
+    mappedsheet_ = sheet;
+    read_ = std::make_shared<TableRead>();
+    startjob(std::make_unique<Job>(tablework(path, sheet, read_)), JobKind::reading, infilename,
              static_cast<long>(QFileInfo(infilename).size()));
     Notice->setText("Reading " + QFileInfo(infilename).fileName() + QString::fromUtf8("…"));
 }
@@ -75,10 +81,19 @@ void TForm1::startrun(const QString& infilename, const std::string& path, const 
     Notice->setText("Running " + QFileInfo(infilename).fileName() + QString::fromUtf8("…"));
 }
 
-// The spreadsheet is read: ask for what its header leaves out, then run it.
-void TForm1::tableread(MappedTable mapped) {
+// The spreadsheet is read: ask which sheet of a workbook of several, then
+// for what its header leaves out, then run it.
+void TForm1::tableread(TableRead read) {
+    if (!read.mapped) {
+        const std::optional<QString> sheet =
+            choosesheet_(jobpath_, read.sheets, offeredsheet(read.sheets, rememberedsheet(jobpath_)));
+        if (!sheet) return;
+        remembersheet(jobpath_, *sheet);
+        return readtable(jobpath_, mappedfile_, sheet->toStdString());
+    }
     TableSettings table;
-    table.mapped = std::move(mapped);
+    table.sheet = mappedsheet_;
+    table.mapped = std::move(read.mapped);
     const MissingConditions missing = missingconditions(table.mapped->map);
     if (missing.any()) {
         const std::optional<TableOptions> given = askconditions_(jobpath_, missing);
@@ -106,11 +121,12 @@ void TForm1::SavePlotClick() {
     const QString report = decoded(reportpath_);
     const QString suggested = QFileInfo(report).absolutePath() + '/' + QFileInfo(report).completeBaseName() +
                               QString("_plot%1.png").arg(Results->currentrecord() + 1);
-    const QString chosen =
-        choosesave_({"Save plot", suggested, {"PNG image (*.png)", "SVG image (*.svg)", "PDF document (*.pdf)"}});
+    // The filter chosen says the size: the screen's, or a journal column's.
+    QString filter;
+    const QString chosen = choosesave_({"Save plot", suggested, plotfilters(), &filter});
     if (chosen.isEmpty()) return;
     try {
-        saveplot(Results->shownchart(), chosen);
+        saveplot(Results->shownchart(), chosen, filterwidth(filter));
         Notice->setText("Plot saved to " + QDir::toNativeSeparators(chosen));
         Notice->setToolTip(Notice->text());
     } catch (const std::exception& e) {
@@ -189,12 +205,12 @@ void TForm1::jobfinished() {
 
     const bool run = jobkind_ != JobKind::exporting;
     std::shared_ptr<RunOutput> output = std::move(runoutput_);
-    std::shared_ptr<MappedTable> mapped = std::move(mapped_);
+    std::shared_ptr<TableRead> read = std::move(read_);
     Notice->setText({});
     switch (job->outcome()) {
         case Job::Outcome::done:
             if (jobkind_ == JobKind::reading) {
-                tableread(std::move(*mapped));
+                tableread(std::move(*read));
             } else if (run) {
                 showrun(*output);
                 addrecentfile(jobpath_);
@@ -211,7 +227,7 @@ void TForm1::jobfinished() {
         case Job::Outcome::running:
             // Before the box: a run that failed for want of memory gives it back.
             output.reset();
-            mapped.reset();
+            read.reset();
             fail(job->failure());
             break;
     }

@@ -1,12 +1,14 @@
 #include "shell/fugacityplot.h"
 
 #include <QAreaSeries>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGraphicsLayout>
+#include <QGraphicsPathItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
@@ -18,14 +20,17 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
+#include "model/constants.h"
 #include "model/crosschecks.h"
 #include "model/evaluate.h"
 #include "run/fieldformat.h"
 #include "run/targettext.h"
 #include "shell/contrast.h"
 #include "shell/plotlabels.h"
+#include "shell/typography.h"
 
 namespace {
 
@@ -36,27 +41,53 @@ constexpr int starsize = 16;
 constexpr int starroom = starsize / 2 + 4;  // pixels kept between the star's centre and the plot's edges
 constexpr int tablemarker = 8;
 constexpr int ownmarker = 12;
-constexpr const char* ytitle = "log fO2 (fO2 in bar)";
-constexpr const char* ytitleshort = "log fO2";  // where the plot is too short for the unit
+// The y axis's title as set, and as plain text to measure it by; the short one where the plot is too short for the unit.
+const QString ytitle = logfo2html + QString::fromUtf8(" (<i>f</i>O₂ in bar)");
+const QString ytitleplain = logfo2text + QString::fromUtf8(" (fO₂ in bar)");
 constexpr int legendgap = 4;  // between the plot's axis texts and the legend, and around it
 
 // Hues on a light ground; on another they are moved in lightness until readable.
 const QColor curvehue(0x1f, 0x4e, 0x9c);
 const QColor targethue(0xd3, 0x2f, 0x2f);
 const QColor ownhue(0x00, 0x00, 0x00);
+constexpr int measuredmarker = 11;
+constexpr int barcap = 6;  // the width of an error bar's caps, in pixels
+// The records of a plot of several: hues told apart by most readers, the
+// colour-blind too; past them the same hues again, dashed.
+const QColor recordhues[] = {QColor(0x00, 0x72, 0xb2), QColor(0xd5, 0x5e, 0x00), QColor(0x00, 0x9e, 0x73),
+                             QColor(0xcc, 0x79, 0xa7), QColor(0xe6, 0x9f, 0x00), QColor(0x56, 0xb4, 0xe9),
+                             QColor(0x59, 0x59, 0x59)};
 constexpr double linecontrast = 3;  // lines and markers against the ground
 constexpr double textcontrast = 4.5;
 constexpr double bandcontrast = 1.6;  // the band against the ground: seen, yet lighter than any line
+constexpr double bandedgecontrast = 2.2;  // its edges: the band holds in print, where a light tint fades
 
 void showtip(const QPointF& p, bool state, const QString& heading) {
     if (state)
         QToolTip::showText(QCursor::pos(), (heading.isEmpty() ? "" : heading + "\n") +
-                                               QString("Fe3+/FeTot %1\nlog fO2 %2").arg(p.x(), 0, 'f', 4).arg(p.y(), 0, 'f', 3));
+                                               trueminus(QString("%1 %2\n%3 %4")
+                                                             .arg(ratiotext).arg(p.x(), 0, 'f', 4)
+                                                             .arg(logfo2text).arg(p.y(), 0, 'f', 3)));
     else
         QToolTip::hideText();
 }
 
 void showvalues(const QPointF& p, bool state) { showtip(p, state, {}); }
+
+// "5 kbar, 1250 °C": where a record was taken, for its entry in the legend.
+QString conditions(const quorvex::Melt& melt) {
+    return trueminus(QString::fromUtf8("%1 kbar, %2 °C")
+                         .arg(QString::number(melt.P, 'g', 6))
+                         .arg(QString::fromStdString(fieldrounded(melt.T - celsiustokelvin, 0))));
+}
+
+// A tick's value with the decimals its step needs, and a true minus sign.
+QString ticklabel(double value, double step) {
+    if (std::abs(value) < step * 1e-9) value = 0;  // not "−0"
+    const bool fixed = step >= 1e-4 && std::abs(value) < 1e7;
+    const int decimals = fixed ? std::max(0, static_cast<int>(std::ceil(-std::log10(step) - 1e-9))) : 6;
+    return trueminus(QString::number(value, fixed ? 'f' : 'g', decimals));
+}
 
 QColor mix(const QColor& a, const QColor& b, double t) {
     return QColor::fromRgbF(a.redF() * (1 - t) + b.redF() * t, a.greenF() * (1 - t) + b.greenF() * t,
@@ -104,14 +135,15 @@ FugacityPlot::FugacityPlot(QWidget* parent) : QWidget(parent) {
 
     axisx_ = new QValueAxis;
     axisx_->setObjectName("AxisX");
-    axisx_->setTitleText("Fe3+/FeTot");
+    axisx_->setTitleText(ratiotext);
     axisx_->setLabelFormat("%.1f");
-    axisy_ = new QValueAxis;
+    // Labelled by the plot itself, at each tick, so that a negative value takes a true minus sign.
+    axisy_ = new QCategoryAxis;
     axisy_->setObjectName("AxisY");
     axisy_->setTitleText(ytitle);
-    axisy_->setLabelFormat("%g");
+    axisy_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     // Ticks at whole multiples of a round step, wherever the range ends.
-    for (QValueAxis* axis : {axisx_, axisy_}) {
+    for (QValueAxis* axis : std::initializer_list<QValueAxis*>{axisx_, axisy_}) {
         QFont title = axis->titleFont();
         title.setBold(false);
         axis->setTitleFont(title);
@@ -125,7 +157,7 @@ FugacityPlot::FugacityPlot(QWidget* parent) : QWidget(parent) {
 
     curve_ = new QLineSeries;
     curve_->setObjectName("curve");
-    curve_->setName("log fO2");
+    curve_->setName(logfo2text);
 
     band_ = new QAreaSeries(new QLineSeries(this), new QLineSeries(this));
     band_->setParent(this);  // until the chart takes it
@@ -145,6 +177,14 @@ FugacityPlot::FugacityPlot(QWidget* parent) : QWidget(parent) {
     own_->setObjectName("own");
     own_->setMarkerShape(QScatterSeries::MarkerShapeRotatedRectangle);
     own_->setMarkerSize(ownmarker);
+
+    measured_ = new QScatterSeries;
+    measured_->setObjectName("measured");
+    measured_->setName(QString::fromUtf8("measured log fO₂"));
+    measured_->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
+    measured_->setMarkerSize(measuredmarker);
+    connect(measured_, &QXYSeries::hovered, this,
+            [](const QPointF& p, bool state) { showtip(p, state, "The log fO2 measured with the record"); });
 
     for (const BufferLine& b : bufferlines()) {
         auto* line = new QLineSeries(this);
@@ -178,7 +218,7 @@ FugacityPlot::FugacityPlot(QWidget* parent) : QWidget(parent) {
     connect(table_, &QXYSeries::hovered, this, showvalues);
     connect(targetmark_, &QXYSeries::hovered, this, showvalues);
     connect(own_, &QXYSeries::hovered, this,
-            [](const QPointF& p, bool state) { showtip(p, state, "The record at its own Fe3+/FeTot"); });
+            [](const QPointF& p, bool state) { showtip(p, state, "The record at its own " + ratiotext); });
 
     view_ = new QChartView(chart_);
     view_->setObjectName("Plot");
@@ -233,7 +273,7 @@ void FugacityPlot::applypalette() {
     chart_->setPlotAreaBackgroundVisible(false);
     chart_->legend()->setLabelColor(text);
     chart_->setTitleBrush(text);
-    for (QValueAxis* axis : {axisx_, axisy_}) {
+    for (QValueAxis* axis : std::initializer_list<QValueAxis*>{axisx_, axisy_}) {
         axis->setLabelsBrush(text);
         axis->setTitleBrush(text);
         axis->setLinePenColor(mix(ground, text, 0.6));
@@ -246,16 +286,24 @@ void FugacityPlot::applypalette() {
     double t = 0.3;
     while (contrastratio(mix(ground, curve, t), ground) < bandcontrast && t < 0.6) t += 0.05;
     band_->setBrush(mix(ground, curve, t));
-    band_->setPen(Qt::NoPen);
+    while (contrastratio(mix(ground, curve, t), ground) < bandedgecontrast && t < 0.9) t += 0.05;
+    band_->setPen(QPen(mix(ground, curve, t), 1, Qt::DotLine));
     markband();
     table_->setColor(curve);
     table_->setBorderColor(ground);
     // Black on a light ground, white on a dark one: apart from every hue drawn.
     own_->setColor(readable(ownhue, ground, textcontrast));
     own_->setBorderColor(ground);
+    measured_->setColor(readable(ownhue, ground, textcontrast));
+    measured_->setBorderColor(ground);
+    for (std::size_t i = 0; i < several_.size(); ++i)
+        several_[i]->setPen(QPen(readable(recordhue(i), ground, linecontrast), 2,
+                                 i < std::size(recordhues) ? Qt::SolidLine : Qt::DashLine));
     for (std::size_t i = 0; i < levels_.size(); ++i) {
         const QColor hue = bufferlines()[i].hue;
-        levels_[i].series->setPen(QPen(readable(hue, ground, linecontrast), 1.5, Qt::DashLine));
+        // The model's own dashed, the published buffers dash-dotted: told apart without their hues too.
+        levels_[i].series->setPen(QPen(readable(hue, ground, linecontrast), 1.5,
+                                       bufferlines()[i].named ? Qt::DashDotLine : Qt::DashLine));
         levels_[i].tag.text->setBrush(readable(hue, ground, textcontrast));
         levels_[i].tag.back->setBrush(ground);
     }
@@ -291,13 +339,21 @@ void FugacityPlot::attachseries() {
         band_->attachAxis(axisx_);
         band_->attachAxis(axisy_);
     }
-    std::vector<QXYSeries*> shown{curve_};
+    const bool several = severalshown_ > 0;
+    std::vector<QXYSeries*> shown;
+    if (several)
+        shown.insert(shown.end(), several_.begin(), several_.begin() + static_cast<std::ptrdiff_t>(severalshown_));
+    else
+        shown.push_back(curve_);
+    // A plot of several names only the buffers it draws: those of the records' shared P and T.
     for (const LevelLine& l : levels_)
-        if (l.shown) shown.push_back(l.series);
-    if (modelsshown_) shown.insert(shown.end(), models_.begin(), models_.end());
-    shown.push_back(table_);
+        if (l.shown && (!several || std::isfinite(l.level))) shown.push_back(l.series);
+    if (modelsshown_ && !several) shown.insert(shown.end(), models_.begin(), models_.end());
+    if (!several) shown.push_back(table_);
     shown.push_back(own_);
-    shown.push_back(targetmark_);
+    if (measured_->count() > 0) shown.push_back(measured_);
+    // The star only once a target is solved, so that the legend names none before.
+    if (targetmark_->count() > 0) shown.push_back(targetmark_);
     for (QXYSeries* series : shown) {
         chart_->addSeries(series);
         series->attachAxis(axisx_);
@@ -318,8 +374,8 @@ void FugacityPlot::markband() {
 
 // The y axis's title whole, rather than cut short, however short the plot.
 void FugacityPlot::fitytitle() {
-    const bool room = QFontMetrics(axisy_->titleFont()).horizontalAdvance(ytitle) <= chart_->plotArea().height();
-    const QString title = room ? ytitle : ytitleshort;
+    const bool room = QFontMetrics(axisy_->titleFont()).horizontalAdvance(ytitleplain) <= chart_->plotArea().height();
+    const QString title = room ? ytitle : logfo2html;
     if (axisy_->titleText() != title) axisy_->setTitleText(title);
 }
 
@@ -361,6 +417,7 @@ void FugacityPlot::placelegend() {
 
 void FugacityPlot::draw(const quorvex::Melt* melt, std::span<const quorvex::Result> answers, const quorvex::Target& target) {
     setband({}, {}, {});
+    clearseveral();
     drawmelt(melt);
     marktarget(answers, target);
     fitaxes();
@@ -400,6 +457,14 @@ void FugacityPlot::drawmelt(const quorvex::Melt* melt) {
             ys.push_back(ownlogfo2);
         }
     }
+    QList<QPointF> measured;
+    if (melt && std::isfinite(melt->measuredlogfo2) && std::isfinite(melt->ownratio)) {
+        measured.append({melt->ownratio, melt->measuredlogfo2});
+        ys.push_back(melt->measuredlogfo2);
+    }
+    const bool measuredwas = measured_->count() > 0;
+    measured_->replace(measured);
+    if (measuredwas != !measured.isEmpty()) attachseries();
     own_->replace(own);
     own_->setName(own.isEmpty() ? QString("own ratio")
                                 : QString("own ratio %1").arg(QString::fromStdString(fieldreal(melt->ownratio, 0, 4))));
@@ -436,6 +501,151 @@ void FugacityPlot::drawmelt(const quorvex::Melt* melt) {
     placelegend();
 }
 
+QColor FugacityPlot::recordhue(std::size_t i) { return recordhues[i % std::size(recordhues)]; }
+
+// Back to one record's plot: the curves of several out, their bars and colours gone.
+void FugacityPlot::clearseveral() {
+    for (const ErrorBar& bar : errorbars_) delete bar.item;
+    errorbars_.clear();
+    for (QScatterSeries* marks : {own_, measured_, targetmark_}) marks->clearPointsConfiguration();
+    targetmark_->setName("target");
+    if (std::exchange(severalshown_, 0) > 0) attachseries();
+}
+
+void FugacityPlot::drawseveral(std::span<const PlotRecord> records, const quorvex::Target& target) {
+    setband({}, {}, {});
+    clearseveral();
+    chart_->setTitle({});
+    targettag_.back->hide();
+    const QColor ground = palette().color(QPalette::Base);
+    const std::vector<double> ratios = curveratios();
+    std::vector<double> ys;
+    QStringList skipped;
+    QList<QPointF> own, measured, stars;
+    std::vector<QColor> owncolours, measuredcolours, starcolours;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const quorvex::Melt& melt = *records[i].melt;
+        const QString title = QString::fromStdString(melt.title);
+        const QColor hue = readable(recordhue(i), ground, linecontrast);
+        if (i == several_.size()) {
+            auto* line = new QLineSeries(this);
+            line->setObjectName(QString("record %1").arg(i + 1));
+            several_.push_back(line);
+        }
+        QLineSeries* line = several_[i];
+        line->disconnect(this);
+        connect(line, &QXYSeries::hovered, this, [title](const QPointF& p, bool state) { showtip(p, state, title); });
+        line->setName(title + ", " + conditions(melt));
+        line->setPen(QPen(hue, 2, i < std::size(recordhues) ? Qt::SolidLine : Qt::DashLine));
+        QList<QPointF> curve;
+        const std::vector<double> logfo2 = quorvex::logfo2curve(melt, ratios);
+        for (std::size_t k = 0; k < ratios.size(); ++k)
+            if (std::isfinite(logfo2[k])) {
+                curve.append({ratios[k], logfo2[k]});
+                ys.push_back(logfo2[k]);
+            }
+        if (curve.size() < static_cast<qsizetype>(ratios.size()))
+            skipped << QString("%1 of %2 curve points of %3").arg(ratios.size() - curve.size()).arg(curvepoints).arg(title);
+        line->replace(curve);
+
+        const double ownlogfo2 = quorvex::logfo2curve(melt, {melt.ownratio}).front();
+        if (std::isfinite(melt.ownratio) && std::isfinite(ownlogfo2)) {
+            own.append({melt.ownratio, ownlogfo2});
+            owncolours.push_back(hue);
+            ys.push_back(ownlogfo2);
+        }
+        if (std::isfinite(melt.ownratio) && std::isfinite(melt.measuredlogfo2)) {
+            measured.append({melt.ownratio, melt.measuredlogfo2});
+            measuredcolours.push_back(hue);
+            ys.push_back(melt.measuredlogfo2);
+        }
+        for (const quorvex::Result& answer : records[i].answers)
+            if (std::isfinite(answer.ratio) && std::isfinite(answer.logfo2)) {
+                stars.append({answer.ratio, answer.logfo2});
+                starcolours.push_back(hue);
+            }
+
+        // The draws' p16 to p84: in log fO2 at the record's own ratio, and in
+        // the ratio that meets the target, at the first that does.
+        if (const std::optional<quorvex::Spreads>& spreads = records[i].spreads) {
+            std::vector<std::pair<QPointF, QPointF>> ends;
+            if (std::isfinite(melt.ownratio) && std::isfinite(spreads->logfo2.p16) && std::isfinite(spreads->logfo2.p84))
+                ends.push_back({{melt.ownratio, spreads->logfo2.p16}, {melt.ownratio, spreads->logfo2.p84}});
+            const std::optional<quorvex::Spread>& ratio = spreads->targetratio;
+            if (ratio && !stars.isEmpty() && !records[i].answers.empty() && std::isfinite(ratio->p16) &&
+                std::isfinite(ratio->p84))
+                ends.push_back({{ratio->p16, stars.back().y()}, {ratio->p84, stars.back().y()}});
+            for (const auto& [from, to] : ends) {
+                auto* item = new QGraphicsPathItem(chart_);
+                item->setData(tagerrorbar, title);
+                item->setPen(QPen(hue, 1.5));
+                item->setZValue(5);
+                errorbars_.push_back({item, from, to});
+                ys.push_back(from.y());
+                ys.push_back(to.y());
+            }
+        }
+    }
+
+    // Buffer lines at the records' P and T when they share them; else none, and said so.
+    const quorvex::Melt& first = *records.front().melt;
+    const bool shared = std::all_of(records.begin(), records.end(), [&first](const PlotRecord& r) {
+        return r.melt->P == first.P && r.melt->T == first.T;
+    });
+    bool asked = false;
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+        LevelLine& l = levels_[i];
+        asked = asked || l.shown;
+        l.level = shared && l.shown ? bufferlevel(bufferlines()[i], first) : NAN;
+        l.series->setName(bufferlines()[i].name);
+        if (std::isfinite(l.level)) ys.push_back(l.level);
+    }
+    QStringList notes;
+    if (asked && !shared) notes << "The buffer lines are drawn for records of one pressure and temperature.";
+    if (modelsshown_) notes << "The empirical models' curves are drawn for one record at a time.";
+    if (!skipped.isEmpty()) notes << "Not finite, so not drawn: " + skipped.join(", ") + ".";
+    note_->setText(notes.join(' '));
+    note_->setVisible(!notes.isEmpty());
+
+    own_->replace(own);
+    own_->setName("own ratio");
+    measured_->replace(measured);
+    targetmark_->replace(stars);
+    const std::pair<QScatterSeries*, const std::vector<QColor>*> coloured[] = {
+        {own_, &owncolours}, {measured_, &measuredcolours}, {targetmark_, &starcolours}};
+    for (const auto& [marks, colours] : coloured)
+        for (std::size_t k = 0; k < colours->size(); ++k)
+            marks->setPointConfiguration(static_cast<int>(k), QXYSeries::PointConfiguration::Color, (*colours)[k]);
+    targetmark_->setName(trueminus(QString::fromStdString("target " + describetarget(target))));
+
+    yfinite_ = !ys.empty();
+    if (yfinite_) {
+        ymin_ = *std::min_element(ys.begin(), ys.end());
+        ymax_ = *std::max_element(ys.begin(), ys.end());
+    }
+    severalshown_ = records.size();
+    attachseries();
+    fitaxes();
+}
+
+// Each error bar from its two ends as the plot now places them, with caps across them.
+void FugacityPlot::placeerrorbars() {
+    const bool laidout = chart_->plotArea().isValid() && own_->chart() == chart_;
+    for (const ErrorBar& bar : errorbars_) {
+        bar.item->setVisible(laidout);
+        if (!laidout) continue;
+        const QPointF a = chart_->mapToPosition(bar.from, own_), b = chart_->mapToPosition(bar.to, own_);
+        const QPointF across = bar.from.x() == bar.to.x() ? QPointF(barcap / 2.0, 0) : QPointF(0, barcap / 2.0);
+        QPainterPath path(a);
+        path.lineTo(b);
+        for (const QPointF& end : {a, b}) {
+            path.moveTo(end - across);
+            path.lineTo(end + across);
+        }
+        bar.item->setPath(path);
+    }
+}
+
 void FugacityPlot::setband(const std::vector<double>& ratios, const std::vector<double>& p16, const std::vector<double>& p84) {
     const bool was = band_->upperSeries()->count() > 0;
     QList<QPointF> low, high;
@@ -459,8 +669,10 @@ void FugacityPlot::marktarget(std::span<const quorvex::Result> answers, const qu
         if (std::isfinite(answer.ratio) && std::isfinite(answer.logfo2)) mark.append({answer.ratio, answer.logfo2});
         ratios += (ratios.empty() ? "" : ", ") + fieldreal(answer.ratio, 0, 4);
     }
-    if (!answers.empty()) targettag_.text->setText(QString::fromStdString(describetarget(target) + ": " + ratios));
+    if (!answers.empty()) targettag_.text->setText(trueminus(QString::fromStdString(describetarget(target) + ": " + ratios)));
+    const bool was = targetmark_->count() > 0;
     targetmark_->replace(mark);
+    if (was != !mark.isEmpty()) attachseries();
 }
 
 void FugacityPlot::fitaxes() {
@@ -472,7 +684,8 @@ void FugacityPlot::fitaxes() {
         lo = std::min(lo, m.y());
         hi = std::max(hi, m.y());
     }
-    for (const QPointF& m : own_->points()) markright = std::max(markright, m.x());
+    for (const QScatterSeries* marks : {own_, measured_})
+        for (const QPointF& m : marks->points()) markright = std::max(markright, m.x());
 
     // The solver searches up to a ratio of 0.999, and a melt may have been
     // analysed above 0.8: widen the plot rather than hide either. A little
@@ -499,12 +712,13 @@ void FugacityPlot::fitaxes() {
         }
     }
     axisx_->setRange(xlo, xhi);
-    // The axis lays out its ticks at each change: between the two, never the
-    // last record's step over this one's range, which may be 1e300 wide.
-    const double step = tickstep(hi - lo);
-    axisy_->setTickInterval(std::max(step, axisy_->tickInterval()));
+    // The axis lays out its ticks at each change: the old ones go before the
+    // range changes, never the last record's over this one's range, which may be 1e300 wide.
+    for (const QString& label : axisy_->categoriesLabels()) axisy_->remove(label);
     axisy_->setRange(lo, hi);
-    axisy_->setTickInterval(step);
+    axisy_->setStartValue(lo);
+    const double step = tickstep(hi - lo);
+    for (double k = std::ceil(lo / step); k * step <= hi; ++k) axisy_->append(ticklabel(k * step, step), k * step);
 
     // Buffer lines span the whole x range.
     for (LevelLine& l : levels_) {
@@ -532,6 +746,7 @@ void FugacityPlot::placelabels() {
     };
 
     std::vector<QPolygonF> lines{topixels(curve_)};
+    for (std::size_t i = 0; i < severalshown_; ++i) lines.push_back(topixels(several_[i]));
     for (const QLineSeries* model : models_)
         if (QPolygonF line = topixels(model); !line.isEmpty()) lines.push_back(line);
     std::vector<QPolygonF> levellines(levels_.size());
@@ -552,7 +767,8 @@ void FugacityPlot::placelabels() {
     for (const QPointF& p : topixels(table_)) taken.emplace_back(p.x() - tablemarker / 2, p.y() - tablemarker / 2, tablemarker, tablemarker);
     for (const QPointF& p : topixels(own_)) taken.emplace_back(p.x() - ownmarker / 2, p.y() - ownmarker / 2, ownmarker, ownmarker);
 
-    const bool marked = targetmark_->count() > 0 && laidout;
+    // A plot of several names its targets in the legend alone.
+    const bool marked = targetmark_->count() > 0 && laidout && severalshown_ == 0;
     targettag_.back->setVisible(marked);
     if (marked) {
         const QPointF at = chart_->mapToPosition(targetmark_->at(0), targetmark_);
@@ -605,4 +821,5 @@ void FugacityPlot::placelabels() {
         }
         putfree(tag, candidates);
     }
+    placeerrorbars();
 }

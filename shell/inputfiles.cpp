@@ -3,11 +3,23 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "shell/settings.h"
+
 QStringList inputfilters() {
-    QStringList filters;
-    for (const InputKind& kind : inputkinds) filters << QString("%1 (%2)").arg(kind.name, kind.patterns);
-    return filters << "All Files (*)";
+    QStringList every, filters;
+    for (const InputKind& kind : inputkinds) {
+        every << kind.patterns;
+        filters << QString("%1 (%2)").arg(kind.name, kind.patterns);
+    }
+    return QStringList{QString("Compositions and spreadsheets (%1)").arg(every.join(' '))} << filters << "All Files (*)";
 }
+
+QString keptinputfilter() {
+    const QString kept = windowsettings().value("runFilter").toString();
+    return inputfilters().contains(kept) ? kept : inputfilters().front();
+}
+
+void keepinputfilter(const QString& filter) { windowsettings().setValue("runFilter", filter); }
 
 bool droppable(const QString& path) {
     const QFileInfo info(path);

@@ -1,6 +1,7 @@
 #pragma once
 // The files the window runs. The Run dialog's filters and the files taken
-// when dropped on the window both come from this one list.
+// when dropped on the window both come from this one list; the filter last
+// chosen in the dialog is kept between sessions.
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +14,12 @@ inline constexpr InputKind inputkinds[] = {
     {"Spreadsheets", "*.csv *.tsv *.xlsx"},
 };
 
-// A filter per kind, e.g. "Text Files (*.txt)", then "All Files (*)"; the first is the one selected.
+// Every file the window reads in one filter, then a filter per kind, e.g.
+// "Text Files (*.txt)", then "All Files (*)". The first is selected until the
+// user chooses another, which is kept (keptinputfilter).
 QStringList inputfilters();
+QString keptinputfilter();
+void keepinputfilter(const QString& filter);
 
 // Whether a file of this name runs when dropped on the window; a match in any case.
 bool droppable(const QString& path);

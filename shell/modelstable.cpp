@@ -6,6 +6,7 @@
 #include "model/crosschecks.h"
 #include "model/residuals.h"
 #include "run/targettext.h"
+#include "shell/typography.h"
 
 namespace {
 
@@ -13,7 +14,9 @@ enum Column { modelcolumn, logfo2column, ratiocolumn, residualcolumn, runcolumn,
 
 // A value that is no number is shown as none: an empirical model has no
 // "Nan" of the report's to stand for.
-QString number(double v, int decimals) { return std::isfinite(v) ? QString::number(v, 'f', decimals) : QString::fromUtf8("—"); }
+QString number(double v, int decimals) {
+    return std::isfinite(v) ? trueminus(QString::number(v, 'f', decimals)) : QString::fromUtf8("—");
+}
 
 QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -43,18 +46,20 @@ ModelsTable::ModelsTable(QWidget* parent) : QTableWidget(parent) {
         setItem(static_cast<int>(i) + 1, modelcolumn,
                 cell(qtext(models[i].display), qtext(models[i].display) + "; " + qtext(models[i].name) +
                                                    " in the spreadsheet; mole fractions of the anhydrous melt, all iron as FeO"));
-    setHorizontalHeaderLabels({"Model", "log fO2", "Fe3+/FeTot", "Residual", QString::fromUtf8("Run: mean \u00b1 sd")});
+    // The run's summary on two lines, so that the models' names keep their room.
+    setHorizontalHeaderLabels({"Model", "log fO2", "Fe3+/FeTot", "Residual", QString::fromUtf8("Run: mean \u00b1 sd\nRMSE, count")});
     horizontalHeaderItem(logfo2column)->setToolTip("At the record's own Fe3+/FeTot");
     horizontalHeaderItem(ratiocolumn)->setToolTip("Where each model meets the target solved");
     horizontalHeaderItem(residualcolumn)->setToolTip("The model's log fO2 at the record's own Fe3+/FeTot minus the log fO2 measured with it");
     horizontalHeaderItem(runcolumn)->setToolTip("The residuals of every record with a measured log fO2: mean, sd, RMSE and count");
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setWordWrap(false);
-    setTextElideMode(Qt::ElideRight);
+    // A model's name whole, on two lines where the column is narrow: four rows, measured at once.
+    setWordWrap(true);
+    setTextElideMode(Qt::ElideNone);
     setAlternatingRowColors(true);
     verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     horizontalHeader()->setSectionResizeMode(modelcolumn, QHeaderView::Stretch);
     for (int c : {logfo2column, ratiocolumn, residualcolumn, runcolumn})
         horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
@@ -72,7 +77,7 @@ void ModelsTable::setrun(const RunRecords& records) {
     for (std::size_t i = 0; i < stats.size(); ++i) {
         const quorvex::ResidualStats& s = stats[i];
         setItem(static_cast<int>(i), runcolumn,
-                measured ? numbercell(QString::fromUtf8("%1 \u00b1 %2, RMSE %3, n %4")
+                measured ? numbercell(QString::fromUtf8("%1 \u00b1 %2\nRMSE %3, n %4")
                                           .arg(number(s.mean, 2), number(s.sd, 2), number(s.rmse, 2))
                                           .arg(s.n))
                          : nullptr);

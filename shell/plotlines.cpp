@@ -9,14 +9,17 @@
 namespace {
 
 std::vector<BufferLine> makelines() {
+    // The model's own buffers named as its own: Frost's QFM, a published one,
+    // lies 0.1 to 0.2 from the model's, and ΔQFM is taken from the model's.
     std::vector<BufferLine> lines = {
-        {"qfm", "QFM", QColor(0x2e, 0x7d, 0x32), {}},
-        {"nno", "NNO", QColor(0x8e, 0x24, 0xaa), {}},
-        {"cco", "CCO", QColor(0x8d, 0x5a, 0x2b), {}},
+        {"qfm", "QFM (model)", QColor(0x2e, 0x7d, 0x32), {}},
+        {"nno", "NNO (model)", QColor(0x8e, 0x24, 0xaa), {}},
+        {"cco", "CCO (model)", QColor(0x8d, 0x5a, 0x2b), {}},
     };
-    // Hues apart from the model's own lines, the curve's blue and the target's red.
-    const QColor named[] = {QColor(0x68, 0x9f, 0x38), QColor(0x5e, 0x35, 0xb1), QColor(0x54, 0x6e, 0x7a),
-                            QColor(0xf9, 0xa8, 0x25), QColor(0x00, 0x97, 0xa7), QColor(0x3f, 0x51, 0xb5),
+    // Hues apart from the model's own lines, the curve's blue and the target's
+    // red; Frost's QFM, first, cyan, well apart from the model's green.
+    const QColor named[] = {QColor(0x00, 0x97, 0xa7), QColor(0x5e, 0x35, 0xb1), QColor(0x54, 0x6e, 0x7a),
+                            QColor(0xf9, 0xa8, 0x25), QColor(0x68, 0x9f, 0x38), QColor(0x3f, 0x51, 0xb5),
                             QColor(0x00, 0x69, 0x5c)};
     std::size_t i = 0;
     for (const quorvex::BufferInfo& b : quorvex::buffers())

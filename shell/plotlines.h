@@ -14,7 +14,7 @@
 
 struct BufferLine {
     QString key;   // "qfm", "nno", "cco", or a named buffer's typed name: "iw"
-    QString name;  // as its label reads: "QFM", "IW (Frost 1991)"
+    QString name;  // as its label reads: "QFM (model)", "IW (Frost 1991)"
     QColor hue;
     std::optional<quorvex::Buffer> named;  // none for the model's own
 };

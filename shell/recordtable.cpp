@@ -5,9 +5,11 @@
 #include <cmath>
 #include <numeric>
 
+#include "model/crosschecks.h"
 #include "model/constants.h"
 #include "run/fieldformat.h"
 #include "shell/tsv.h"
+#include "shell/typography.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ double value(const RecordSummary& r, int column) {
         case RecordTable::ratio: return r.melt.ownratio;
         case RecordTable::logfo2: return r.logfo2;
         case RecordTable::delqfm: return r.delqfm;
+        case RecordTable::delfrostqfm: return r.logfo2 - quorvex::bufferlogfo2(quorvex::Buffer::frostqfm, r.melt);
         case RecordTable::delnno: return r.delnno;
         case RecordTable::delcco: return r.delcco;
         case RecordTable::ovalue: return r.ovalue;
@@ -65,16 +68,28 @@ int RecordTable::rowCount(const QModelIndex& parent) const { return parent.isVal
 
 int RecordTable::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns; }
 
-QString RecordTable::header(int column) {
-    static const char* const names[columns] = {"#",       "Title",  "P (kbar)",     "T (°C)", "Fe3+/FeTot", "log fO2",
-                                               "± log fO2", "ΔQFM",    "ΔNNO",   "ΔCCO",         "O value", "Warnings"};
+QString RecordTable::header(int column, bool frost) {
+    static const char* const names[columns] = {"#",    "Title",        "P (kbar)",  "T (°C)", "Fe3+/FeTot", "log fO2", "ΔQFM",
+                                               "ΔQFM (Frost)", "± log fO2", "ΔNNO", "ΔCCO",       "O value", "Warnings"};
+    if (column == delqfm && frost) return QString::fromUtf8("ΔQFM (model)");
     return column >= 0 && column < columns ? QString::fromUtf8(names[column]) : QString();
 }
 
 QString RecordTable::headertip(int column) {
-    return column == logfo2spread ? QString::fromUtf8("Half the width of log fO2's p16–p84 range over the record's draws; "
-                                                      "for records selected while Uncertainty is on")
-                                  : QString();
+    switch (column) {
+        case logfo2spread:
+            return QString::fromUtf8("Half the width of log fO2's p16–p84 range over the record's draws; "
+                                     "for the records in view while Uncertainty is on");
+        case delqfm: return "From the model's own QFM, as the report gives it";
+        case delfrostqfm: return "From the QFM of Frost (1991), 0.1 to 0.2 from the model's own";
+        default: return {};
+    }
+}
+
+void RecordTable::showfrost(bool shown) {
+    if (frost_ == shown) return;
+    frost_ = shown;
+    emit headerDataChanged(Qt::Horizontal, delqfm, delfrostqfm);
 }
 
 void RecordTable::setspread(int record, double halfwidth) {
@@ -112,7 +127,7 @@ QVariant RecordTable::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const int record = recordat(index.row());
     switch (role) {
-        case Qt::DisplayRole: return cell(record, index.column());
+        case Qt::DisplayRole: return index.column() == title ? cell(record, title) : trueminus(cell(record, index.column()));
         case Qt::ToolTipRole:
             return index.column() == title ? cell(record, title) : QVariant();
         case Qt::TextAlignmentRole:
@@ -122,7 +137,9 @@ QVariant RecordTable::data(const QModelIndex& index, int role) const {
 }
 
 QVariant RecordTable::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return header(section);
+    // On two lines, where a unit or a QFM's name follows: the columns no wider than their numbers need.
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return header(section, frost_).replace(" (", "\n(").replace(QString::fromUtf8("± "), QString::fromUtf8("±\n"));
     if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && !headertip(section).isEmpty()) return headertip(section);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
@@ -162,11 +179,13 @@ void RecordTable::sort(int column, Qt::SortOrder order) {
 
 QString RecordTable::tsv() const {
     QStringList head;
-    for (int c = 0; c < columns; ++c) head << header(c);
+    for (int c = 0; c < columns; ++c)
+        if (c != delfrostqfm || frost_) head << header(c, frost_);
     QString text = tsvrow(head);
     for (int record : order_) {
         QStringList row;
-        for (int c = 0; c < columns; ++c) row << cell(record, c);
+        for (int c = 0; c < columns; ++c)
+            if (c != delfrostqfm || frost_) row << cell(record, c);
         text += tsvrow(row);
     }
     return text;

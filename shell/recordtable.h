@@ -2,7 +2,9 @@
 // The run's records as a table, one row per record: its number, title,
 // pressure, temperature, own Fe3+/FeTot with log fO2, the buffer offsets and
 // the O value there, and its count of input warnings; for the records whose
-// draws were made, the spread of log fO2. Sorting reorders the
+// draws were made, the spread of log fO2. ΔQFM is from the model's own QFM;
+// beside it, when asked for, the offset from Frost's QFM, each column named
+// for its QFM. Sorting reorders the
 // rows through a permutation; the records stay in file order.
 #include <QAbstractTableModel>
 #include <deque>
@@ -18,7 +20,8 @@ class RecordTable : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { number, title, pressure, temperature, ratio, logfo2, logfo2spread, delqfm, delnno, delcco, ovalue, warnings, columns };
+    // The offsets from QFM before the spread: in view beside the report in a window 1314 pixels wide.
+    enum Column { number, title, pressure, temperature, ratio, logfo2, delqfm, delfrostqfm, logfo2spread, delnno, delcco, ovalue, warnings, columns };
 
     explicit RecordTable(const RunRecords& records, QObject* parent = nullptr);
 
@@ -39,11 +42,18 @@ public:
     void setspread(int record, double halfwidth);
     void forgetspreads();
 
-    // A cell as shown: numbers at the report's decimals, "Nan" and "+Inf" as it writes them.
+    // The offset from Frost's QFM beside the model's, and each named for its QFM; off at first.
+    void showfrost(bool shown);
+    bool frostshown() const { return frost_; }
+
+    // A cell's text: numbers at the report's decimals, "Nan" and "+Inf" as it
+    // writes them, negative ones with '-' (the table shows a true minus sign).
     QString cell(int record, int column) const;
-    static QString header(int column);
+    // A column's title, as it reads with the offset from Frost's QFM shown or not.
+    static QString header(int column, bool frost = false);
     static QString headertip(int column);
-    // The whole table as tab-separated text, a header row first, rows in the order shown.
+    // The table as tab-separated text, a header row first, rows in the order
+    // shown, the columns shown.
     QString tsv() const;
 
 private:
@@ -54,4 +64,5 @@ private:
     std::vector<int> order_;  // record shown in each row
     std::vector<int> rowat_;  // row of each record
     std::unordered_map<int, double> spreads_;  // by record: a few at most, those looked at
+    bool frost_ = false;
 };

@@ -13,8 +13,11 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <utility>
 
 #include "model/diagnostics.h"
@@ -34,6 +37,9 @@ enum Tab { plottab, tabletab, modelstab, warningtab, pathtab };
 
 // Points enough for a smooth band; each is one more evaluation per draw.
 constexpr std::size_t bandpoints = 25;
+
+// A record's ± in the table: half the p16–p84 width of its log fO2.
+double halfwidth(const quorvex::Spreads& spreads) { return (spreads.logfo2.p84 - spreads.logfo2.p16) / 2; }
 
 }  // namespace
 
@@ -84,7 +90,8 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
     tableview_->setObjectName("ResultsTable");
     tableview_->setModel(table_);
     tableview_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tableview_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Rows selected together are plotted together.
+    tableview_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tableview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableview_->setTextElideMode(Qt::ElideMiddle);
     tableview_->setWordWrap(false);
@@ -100,6 +107,10 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
     copyaction->setShortcutContext(Qt::WidgetShortcut);
     connect(copyaction, &QAction::triggered, this, &ResultsView::copytable);
     tableview_->addAction(copyaction);
+    auto* inviewaction = new QAction("Plot the rows in view together", tableview_);
+    connect(inviewaction, &QAction::triggered, this, &ResultsView::plotinview);
+    tableview_->addAction(inviewaction);
+    tableview_->setContextMenuPolicy(Qt::ActionsContextMenu);
     tableview_->horizontalHeader()->setSortIndicator(RecordTable::number, Qt::AscendingOrder);
     tableview_->setSortingEnabled(true);
     for (const QString& width : windowsettings().value("tableColumns").toString().split(',', Qt::SkipEmptyParts))
@@ -165,8 +176,31 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
     curves->setCheckable(true);
     curves->setChecked(chosen.empirical);
     bufferbutton_->setMenu(buffermenu_);
-    tabs_->setCornerWidget(bufferbutton_, Qt::TopRightCorner);
+    // Which records the plot draws: those selected in the table, or all in its view.
+    togetherbutton_ = new QToolButton;
+    togetherbutton_->setObjectName("Together");
+    togetherbutton_->setText("Records");
+    togetherbutton_->setToolTip("Plot several records together: select their rows in the table (Ctrl or Shift and "
+                                "click), or take all the rows in view");
+    togetherbutton_->setPopupMode(QToolButton::InstantPopup);
+    togetherbutton_->setAutoRaise(true);
+    auto* togethermenu = new QMenu(togetherbutton_);
+    togethermenu->addAction("All the rows in view of the table", this, &ResultsView::plotinview)->setObjectName("PlotInView");
+    togethermenu->addAction("The selected record alone", this, [this] {
+        if (current_ >= 0)
+            tableview_->selectionModel()->select(table_->index(table_->rowof(current_), 0),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    })->setObjectName("PlotAlone");
+    togetherbutton_->setMenu(togethermenu);
+    auto* corner = new QWidget;
+    auto* cornerlayout = new QHBoxLayout(corner);
+    cornerlayout->setContentsMargins(0, 0, 0, 0);
+    cornerlayout->setSpacing(0);
+    cornerlayout->addWidget(togetherbutton_);
+    cornerlayout->addWidget(bufferbutton_);
+    tabs_->setCornerWidget(corner, Qt::TopRightCorner);
     plot_->setshown(chosen);
+    showfrost(chosen);
 
     targetpanel_ = new TargetPanel;
 
@@ -181,7 +215,8 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
     setTabOrder(savebutton_, copybutton_);
     setTabOrder(copybutton_, uncertaintybutton_);
     setTabOrder(uncertaintybutton_, tabs_);
-    setTabOrder(tabs_, bufferbutton_);
+    setTabOrder(tabs_, togetherbutton_);
+    setTabOrder(togetherbutton_, bufferbutton_);
     setTabOrder(bufferbutton_, targetpanel_);
 
     connect(recordbox_, &QComboBox::currentIndexChanged, this, &ResultsView::choose);
@@ -192,7 +227,13 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
     connect(uncertaintybutton_, &QPushButton::clicked, this, &ResultsView::chooseuncertainty);
     connect(targetpanel_, &TargetPanel::solverequested, this, &ResultsView::solve);
     connect(buffermenu_, &QMenu::triggered, this, &ResultsView::choosebuffers);
-    connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) { bufferbutton_->setVisible(tab == plottab); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this, corner](int tab) {
+        corner->setVisible(tab == plottab);
+        drawinview();
+    });
+    connect(tableview_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ResultsView::choosetogether);
+    connect(tableview_->verticalScrollBar(), &QScrollBar::valueChanged, this, &ResultsView::drawinview);
+    connect(table_, &QAbstractItemModel::layoutChanged, this, &ResultsView::drawinview);
 }
 
 void ResultsView::setrun(RunRecords records, std::vector<InputWarning> warnings, std::size_t warningcount,
@@ -214,6 +255,10 @@ void ResultsView::setrun(RunRecords records, std::vector<InputWarning> warnings,
     tabs_->setTabEnabled(warningtab, warningcount > 0 || !mapping.isEmpty());
 
     current_ = -1;
+    together_.clear();
+    togetherspreads_.clear();
+    inviewasked_.clear();
+    ++recordsgeneration_;
     {
         const QSignalBlocker block(recordbox_);
         recordbox_->reload();
@@ -231,18 +276,21 @@ void ResultsView::setrun(RunRecords records, std::vector<InputWarning> warnings,
     savebutton_->setEnabled(!records_.empty());
     copybutton_->setEnabled(!records_.empty());
     selectrecord(records_.empty() ? -1 : 0);
+    QTimer::singleShot(0, this, &ResultsView::drawinview);
 }
 
 // Columns as the user left them; at first wide enough for their values and
-// their whole title beside the sort arrow, a record's title for 16 letters.
+// their whole title beside the sort arrow, a record's title for some 12
+// letters (a longer one is elided in its middle, and whole in its tooltip):
+// ΔQFM in view beside the report in a window 1314 pixels wide.
 void ResultsView::sizecolumns() {
     if (columnwidths_.size() != RecordTable::columns) {
         const QFontMetrics metrics = tableview_->fontMetrics();
         const QHeaderView* header = tableview_->horizontalHeader();
         columnwidths_.clear();
         for (int c = 0; c < RecordTable::columns; ++c) {
-            const QString widest = c == RecordTable::title ? QString(16, 'M') : QString("-000.000");
-            columnwidths_ << std::max(header->sectionSizeHint(c), metrics.horizontalAdvance(widest) + 14);
+            const int widest = c == RecordTable::title ? metrics.averageCharWidth() * 12 : metrics.horizontalAdvance("-00.000");
+            columnwidths_ << std::max(header->sectionSizeHint(c), widest + 12);
         }
     }
     for (int c = 0; c < RecordTable::columns; ++c) tableview_->setColumnWidth(c, columnwidths_[c]);
@@ -288,6 +336,7 @@ void ResultsView::selectrecord(int record) {
             tableview_->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             tableview_->scrollTo(row);
             tableview_->viewport()->update();
+            together_.clear();  // its row alone is selected now
         }
     }
     const quorvex::Melt* melt = record >= 0 ? &records_[static_cast<std::size_t>(record)].melt : nullptr;
@@ -300,6 +349,9 @@ void ResultsView::solve() {
     if (current_ < 0) return;
     target_ = targetpanel_->entered();
     solved_ = true;
+    togetherspreads_.clear();
+    ++recordsgeneration_;
+    drawtogether();
     solution_ = quorvex::solvetarget(records_[static_cast<std::size_t>(current_)].melt, target_);
     drawspread();
     showrecord();
@@ -315,6 +367,11 @@ void ResultsView::chooseuncertainty() {
 void ResultsView::setmontecarlo(const quorvex::MonteCarlo& settings) {
     montecarlo_ = settings;
     table_->forgetspreads();
+    togetherspreads_.clear();
+    inviewasked_.clear();
+    ++recordsgeneration_;
+    drawtogether();
+    drawinview();
     drawspread();
     showrecord();
 }
@@ -331,8 +388,7 @@ void ResultsView::drawspread() {
         watcher->deleteLater();
         if (generation != spreadgeneration_) return;
         spread_ = watcher->result();
-        const quorvex::Spread& logfo2 = spread_->spreads.logfo2;
-        table_->setspread(record, (logfo2.p84 - logfo2.p16) / 2);
+        table_->setspread(record, halfwidth(spread_->spreads));
         warnspread(record);
         showrecord();
     });
@@ -341,6 +397,85 @@ void ResultsView::drawspread() {
                                           target, solution = solution_] {
         return spreadrecord(melt, settings, bandratios(FugacityPlot::curveratios(), bandpoints), target, solution);
     }));
+}
+
+void ResultsView::drawrecords(std::vector<int> records, bool withtarget, SpreadsTaker take) {
+    if (montecarlo_.draws <= 0 || records.empty()) return;
+    using Drawn = std::vector<std::pair<int, quorvex::Spreads>>;
+    auto* watcher = new QFutureWatcher<Drawn>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation = recordsgeneration_, take] {
+        watcher->deleteLater();
+        if (generation == recordsgeneration_) take(watcher->result());
+    });
+    std::vector<quorvex::Melt> melts;
+    for (int r : records) melts.push_back(records_[static_cast<std::size_t>(r)].melt);
+    const std::optional<quorvex::Target> target = withtarget && solved_ ? std::optional(target_) : std::nullopt;
+    watcher->setFuture(QtConcurrent::run([records = std::move(records), melts = std::move(melts), settings = montecarlo_, target] {
+        Drawn drawn;
+        for (std::size_t i = 0; i < melts.size(); ++i) {
+            const quorvex::Melt& melt = melts[i];
+            const quorvex::TargetSolution solution = target ? quorvex::solvetarget(melt, *target) : quorvex::TargetSolution{};
+            const bool solved = target && solution.found();
+            drawn.emplace_back(records[i], quorvex::montecarlo(melt, quorvex::evaluate(melt, melt.ownratio), settings,
+                                                               solved ? &*target : nullptr, solved ? &solution : nullptr));
+        }
+        return drawn;
+    }));
+}
+
+void ResultsView::drawtogether() {
+    std::vector<int> missing;
+    for (int r : together_)
+        if (!togetherspreads_.contains(r)) missing.push_back(r);
+    drawrecords(missing, true, [this](std::vector<std::pair<int, quorvex::Spreads>> drawn) {
+        for (auto& [record, spreads] : drawn) {
+            table_->setspread(record, halfwidth(spreads));
+            togetherspreads_[record] = std::move(spreads);
+        }
+        showrecord();
+    });
+}
+
+// The records in view in the table, drawn for their ± once each under the same settings.
+void ResultsView::drawinview() {
+    if (montecarlo_.draws <= 0 || table_->rowCount() == 0) return;
+    const int first = std::max(0, tableview_->rowAt(0));
+    int last = tableview_->rowAt(tableview_->viewport()->height() - 1);
+    if (last < 0) last = std::min(table_->rowCount(), first + 50) - 1;
+    std::vector<int> wanted;
+    for (int row = first; row <= last; ++row)
+        if (const int record = table_->recordat(row); inviewasked_.insert(record).second) wanted.push_back(record);
+    drawrecords(wanted, false, [this](const std::vector<std::pair<int, quorvex::Spreads>>& drawn) {
+        for (const auto& [record, spreads] : drawn) table_->setspread(record, halfwidth(spreads));
+    });
+}
+
+void ResultsView::choosetogether() {
+    // Rows of the selection, whichever of their columns it holds: hidden ones are left out of a click's.
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : tableview_->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row) rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.size() > mosttogether) rows.resize(mosttogether);
+    std::vector<int> records;
+    for (int row : rows) records.push_back(table_->recordat(row));
+    if (records.size() < 2) records.clear();
+    if (records == together_) return;
+    together_ = std::move(records);
+    drawtogether();
+    showrecord();
+}
+
+void ResultsView::plotinview() {
+    if (table_->rowCount() == 0) return;
+    const int first = std::max(0, tableview_->rowAt(0));
+    int last = tableview_->rowAt(tableview_->viewport()->height() - 1);
+    if (last < 0) last = table_->rowCount() - 1;
+    last = std::min(last, first + static_cast<int>(mosttogether) - 1);
+    tableview_->selectionModel()->select(QItemSelection(table_->index(first, 0), table_->index(last, RecordTable::columns - 1)),
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    tabs_->setCurrentIndex(plottab);
 }
 
 void ResultsView::warnspread(int record) {
@@ -364,7 +499,15 @@ void ResultsView::choosebuffers() {
     }
     saveplotchoices(chosen);
     plot_->setshown(chosen);
+    showfrost(chosen);
     showrecord();
+}
+
+// The offset from Frost's QFM in the table with the empirical models or Frost's QFM line.
+void ResultsView::showfrost(const PlotChoices& chosen) {
+    const bool frost = chosen.empirical || chosen.buffers.contains("frostqfm");
+    table_->showfrost(frost);
+    tableview_->setColumnHidden(RecordTable::delfrostqfm, !frost);
 }
 
 void ResultsView::showrecord() {
@@ -372,9 +515,21 @@ void ResultsView::showrecord() {
     const RecordSummary* record = current_ >= 0 ? &records_[static_cast<std::size_t>(current_)] : nullptr;
     const quorvex::Melt* melt = record ? &record->melt : nullptr;
     // Plot first: an answer coming into view lays the results out at once, the plot's note as drawn.
-    plot_->draw(melt, shown ? std::span<const quorvex::Result>(solution_.roots) : std::span<const quorvex::Result>(),
-                target_);
-    if (spread_) plot_->setband(spread_->ratios, spread_->p16, spread_->p84);
+    if (together_.size() >= 2) {
+        std::vector<PlotRecord> plotted;
+        for (int r : together_) {
+            PlotRecord p;
+            p.melt = &records_[static_cast<std::size_t>(r)].melt;
+            if (solved_) p.answers = quorvex::solvetarget(*p.melt, target_).roots;
+            if (const auto s = togetherspreads_.find(r); s != togetherspreads_.end()) p.spreads = s->second;
+            plotted.push_back(std::move(p));
+        }
+        plot_->drawseveral(plotted, target_);
+    } else {
+        plot_->draw(melt, shown ? std::span<const quorvex::Result>(solution_.roots) : std::span<const quorvex::Result>(),
+                    target_);
+        if (spread_) plot_->setband(spread_->ratios, spread_->p16, spread_->p84);
+    }
     modelstable_->showrecord(record, target_, shown ? &solution_ : nullptr);
     pathview_->showmelt(melt);
     if (!shown)

@@ -4,10 +4,16 @@
 // in its Buffers menu, the ratio that meets a target fO2, the record by the
 // empirical models, and the run's input warnings. Nothing here touches the report.
 // With draws chosen under Uncertainty, the selected record is drawn within its
-// uncertainties off the window's thread, and its spreads shown when they come.
+// uncertainties off the window's thread, and its spreads shown when they come;
+// so are the records in view in the table, for their ± log fO2.
+// Rows selected together in the table (or all those in view) are plotted
+// together, with the error bars of their draws.
 #include <QWidget>
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "model/targetsolver.h"
@@ -16,6 +22,7 @@
 #include "shell/recordtable.h"
 
 class FugacityPlot;
+struct PlotChoices;
 class ModelsTable;
 class PathView;
 class QChart;
@@ -44,6 +51,10 @@ public:
     const RunRecords& records() const { return records_; }
     const std::vector<InputWarning>& warnings() const { return warnings_; }
     int currentrecord() const { return current_; }
+    // The records plotted together, in the table's order; empty while one record is plotted.
+    const std::vector<int>& together() const { return together_; }
+    // Most records plotted together: past this many, a plot is no longer read.
+    static constexpr std::size_t mosttogether = 12;
     FugacityPlot* plot() const { return plot_; }
     PathView* pathview() const { return pathview_; }
     // The chart in front, which Save plot saves: the path's on the Path page, else the plot's.
@@ -64,6 +75,9 @@ public:
     void copytable();
     void copyrecordtable();
 
+    // Plots together the records in view in the table (at most mosttogether), selecting their rows.
+    void plotinview();
+
     // Keeps the results table's column widths for the next session.
     void keeplayout() const;
 
@@ -83,11 +97,19 @@ private:
     void selectrecord(int record);
     void showrecord();
     void choosebuffers();
+    void showfrost(const PlotChoices& chosen);
     void chooseuncertainty();
     void drawspread();
     // A record whose nominal log fO2 lies outside its own draws is added to the warnings, once.
     void warnspread(int record);
     void sizecolumns();
+    void choosetogether();
+    // Draws of `records` off the window's thread, with the target when one is
+    // solved; `take` gets their spreads unless newer draws were asked for since.
+    using SpreadsTaker = std::function<void(std::vector<std::pair<int, quorvex::Spreads>>)>;
+    void drawrecords(std::vector<int> records, bool withtarget, SpreadsTaker take);
+    void drawtogether();
+    void drawinview();
 
     RunRecords records_;
     std::vector<InputWarning> warnings_;
@@ -101,6 +123,10 @@ private:
     std::optional<RecordSpread> spread_;
     QList<int> columnwidths_;  // as the user left them; a new run's table keeps them
     int spreadgeneration_ = 0;  // only the latest draws are shown
+    std::vector<int> together_;
+    std::map<int, quorvex::Spreads> togetherspreads_;  // of the records plotted together, with the target
+    std::set<int> inviewasked_;  // records in view whose draws are under way or done
+    int recordsgeneration_ = 0;  // of drawrecords(): only the latest settings' draws are kept
 
     RecordBox* recordbox_;
     QPushButton* savebutton_;
@@ -108,6 +134,7 @@ private:
     QPushButton* uncertaintybutton_;
     QTabWidget* tabs_;
     QToolButton* bufferbutton_;
+    QToolButton* togetherbutton_;
     QMenu* buffermenu_;
     ModelsTable* modelstable_;
     PathView* pathview_;

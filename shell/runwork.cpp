@@ -1,5 +1,7 @@
 #include "shell/runwork.h"
 
+#include <cctype>
+#include <filesystem>
 #include <thread>
 
 #include "run/runreport.h"
@@ -35,9 +37,15 @@ private:
 
 }  // namespace
 
-Job::Work tablework(std::string infile, std::shared_ptr<MappedTable> table) {
-    return [infile = std::move(infile), table](const std::atomic<bool>& cancel, Job::Progress&) {
-        *table = maptable(infile, {});
+Job::Work tablework(std::string infile, std::string sheet, std::shared_ptr<TableRead> read) {
+    return [infile = std::move(infile), sheet = std::move(sheet), read](const std::atomic<bool>& cancel, Job::Progress&) {
+        std::string extension = std::filesystem::path(infile).extension().string();
+        for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (sheet.empty() && extension == ".xlsx" && xlsxsheetnames(infile).size() > 1) {
+            read->sheets = xlsxsheets(infile);
+        } else {
+            read->mapped = maptable(infile, sheet);
+        }
         if (cancel) throw RunCancelled();
     };
 }

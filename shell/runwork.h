@@ -12,6 +12,7 @@
 #include "shell/recordtable.h"
 #include "shell/reportindex.h"
 #include "run/tablesource.h"
+#include "table/xlsxsheets.h"
 
 struct RunOutput {
     std::string reportpath;
@@ -26,10 +27,17 @@ struct RunOutput {
 // hold more in its list than in its results. The count goes on.
 inline constexpr std::size_t keptwarnings = 10000;
 
-// A spreadsheet read and its header mapped into `table`, before it runs: the
-// window learns which conditions it lacks, and asks for them, without reading
-// it on its own thread.
-Job::Work tablework(std::string infile, std::shared_ptr<MappedTable> table);
+// What reading a spreadsheet before its run gives: its header mapped, or, for
+// a workbook of several sheets when none was named, the sheets to choose among.
+struct TableRead {
+    std::vector<SheetPreview> sheets;
+    std::optional<MappedTable> mapped;
+};
+
+// A spreadsheet read and its header mapped into `read`, before it runs (the
+// sheet named, or a workbook's only one): the window learns which conditions
+// it lacks, and asks for them, without reading it on its own thread.
+Job::Work tablework(std::string infile, std::string sheet, std::shared_ptr<TableRead> read);
 
 // The report's text is kept too when it is at most `textlimit` bytes.
 // `table`: the conditions a spreadsheet leaves out, when it is one.

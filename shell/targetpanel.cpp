@@ -11,6 +11,7 @@
 
 #include "run/fieldformat.h"
 #include "run/targettext.h"
+#include "shell/typography.h"
 
 using quorvex::Target;
 using quorvex::TargetKind;
@@ -21,7 +22,7 @@ namespace {
 constexpr int bufferrole = Qt::UserRole + 1;
 
 // Report conventions for values that are no numbers ("Nan", "+Inf").
-QString number(double v, int decimals) { return QString::fromStdString(fieldreal(v, 0, decimals)); }
+QString number(double v, int decimals) { return trueminus(QString::fromStdString(fieldreal(v, 0, decimals))); }
 
 QLabel* valuelabel(const char* name) {
     auto* label = new QLabel;

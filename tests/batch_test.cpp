@@ -627,6 +627,23 @@ TEST_F(Batch, SpreadsheetsReportAsTheirCompositionFiles) {
     }
 }
 
+// A workbook whose first sheet holds no analyses (a README): the message
+// names its sheets and --sheet, which reads the one that does.
+TEST_F(Batch, AWorkbookReadAtTheWrongSheetNamesItsSheets) {
+    fs::copy_file(fs::path(QUORVEX_SOURCE_DIR) / "tests/fixtures/tables/readme_first.xlsx", dir / "book.xlsx",
+                  fs::copy_options::overwrite_existing);
+    const std::string named = "the workbook's sheets are 'README', 'Data', 'Standards': choose one with --sheet NAME";
+    for (const char* options : {"", "--to-composition "}) {
+        const Outcome o = batch(std::string(options) + "book.xlsx", in(dir));
+        EXPECT_EQ(o.status, 1) << options;
+        EXPECT_NE(o.err.find("names no oxide"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(named), std::string::npos) << o.err;
+        const Outcome chosen = batch(std::string(options) + "--sheet Data book.xlsx", in(dir));
+        EXPECT_EQ(chosen.status, 0) << chosen.err;
+        EXPECT_EQ(chosen.err.find("--sheet NAME"), std::string::npos) << chosen.err;
+    }
+}
+
 // What the header was taken to mean is told on standard error, and is no
 // warning; a clean table warns of nothing.
 TEST_F(Batch, SpreadsheetMappingIsNoWarning) {

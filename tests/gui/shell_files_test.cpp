@@ -191,7 +191,9 @@ private slots:
 
         QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
         QCOMPARE(h.suggestions, QStringList{path("good_o_plot2.png")});
-        QCOMPARE(h.savefilters, QStringList({"PNG image (*.png)", "SVG image (*.svg)", "PDF document (*.pdf)"}));
+        QCOMPARE(h.savefilters.mid(0, 3), QStringList({"PNG image (*.png)", "SVG image (*.svg)", "PDF document (*.pdf)"}));
+        QVERIFY(h.savefilters.contains("PDF, single column 85 mm (*.pdf)"));
+        QVERIFY(h.savefilters.contains("PNG, double column 175 mm, 600 dpi (*.png)"));
         const QByteArray saved = filebytes(h.savename);
         QVERIFY2(saved.startsWith(magic), saved.left(16).toHex().constData());
         if (name.endsWith(".png")) {
@@ -200,7 +202,7 @@ private slots:
         }
         if (name.endsWith(".svg")) {
             QVERIFY(saved.contains("<svg"));
-            for (const char* text : {"QFM", "NNO", "log fO2", "Fe3+/FeTot"}) QVERIFY2(saved.contains(text), text);
+            for (const char* text : {"QFM (model)", "NNO (model)", "log fO₂", "ΣFe"}) QVERIFY2(saved.contains(text), text);
         }
         QVERIFY(h.text("Notice").contains(QDir::toNativeSeparators(h.savename)));
     }
@@ -236,11 +238,17 @@ private slots:
 
         const QList<QStringList> rows = tsvrows(QApplication::clipboard()->text());
         QCOMPARE(rows.size(), 4);
-        const QAbstractItemModel* model = view->model();
-        for (int c = 0; c < model->columnCount(); ++c) QCOMPARE(rows[0].value(c), model->headerData(c, Qt::Horizontal).toString());
+        // The columns in view, in the order shown, with '-' for a spreadsheet where the window shows a minus sign.
+        const RecordTable* table = h.form.results()->table();
+        std::vector<int> columns;
+        for (int c = 0; c < RecordTable::columns; ++c)
+            if (!view->isColumnHidden(c)) columns.push_back(c);
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            QCOMPARE(rows[0].value(static_cast<qsizetype>(i)), RecordTable::header(columns[i], table->frostshown()));
         for (int r = 0; r < 3; ++r) {
-            QCOMPARE(rows[r + 1].size(), model->columnCount());
-            for (int c = 0; c < model->columnCount(); ++c) QCOMPARE(rows[r + 1][c], model->index(r, c).data().toString());
+            QCOMPARE(rows[r + 1].size(), static_cast<qsizetype>(columns.size()));
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                QCOMPARE(rows[r + 1][static_cast<qsizetype>(i)], table->cell(table->recordat(r), columns[i]));
         }
         if (sortcolumn == RecordTable::logfo2)
             QVERIFY(rows[1][RecordTable::logfo2].toDouble() >= rows[2][RecordTable::logfo2].toDouble() &&

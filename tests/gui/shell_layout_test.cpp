@@ -1,6 +1,7 @@
 // The window as it comes up: its parts, where they sit, their fonts, the tab
 // order, how they follow a resize, and how the open and save dialogs are set up.
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -19,6 +20,7 @@
 #include "shell/appicon.h"
 #include "shell/form1.h"
 #include "shell/programdir.h"
+#include "shell/settings.h"
 #include "harness.h"
 
 class ShellLayoutTest : public QObject {
@@ -131,6 +133,28 @@ private slots:
         QVERIFY2(metrics.height() <= label->contentsRect().height(), qPrintable(QString::number(metrics.height())));
     }
 
+    // At a larger desktop font the band's buttons widen to their texts, and
+    // what stands right of the Export button moves along.
+    void buttonTextsFitALargerFont() {
+        const QFont usual = QApplication::font();
+        QFont large = usual;
+        large.setPointSizeF(usual.pointSizeF() * 1.6);
+        QApplication::setFont(large);
+        TForm1 form(progdir.path() + '/');
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (const char* name : {"Run", "Exit", "ExportCsv", "ResultsToggle", "CancelRun"}) {
+            auto* button = part<QPushButton>(form, name);
+            const int text = button->fontMetrics().horizontalAdvance(button->text());
+            QVERIFY2(text + 12 <= button->width(), qPrintable(QString("%1: %2 for %3").arg(name).arg(button->width()).arg(text)));
+        }
+        QVERIFY(part<QWidget>(form, "Exit")->geometry().left() > part<QWidget>(form, "Run")->geometry().right());
+        const QRect exportat = part<QWidget>(form, "ExportCsv")->geometry();
+        QVERIFY(part<QWidget>(form, "WarningStatus")->geometry().left() > exportat.right());
+        QVERIFY(part<QWidget>(form, "Notice")->geometry().left() > exportat.right());
+        QApplication::setFont(usual);
+    }
+
     // Report columns must line up: one fixed pitch face, no wrapping, a
     // horizontal bar when a line is wider than the view, always a vertical bar;
     // the user may edit.
@@ -223,8 +247,10 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(form.opendialog(), dialog);
         QVERIFY(!dialog->isVisible());
-        QCOMPARE(dialog->nameFilters(), QStringList({"Text Files (*.txt)", "Spreadsheets (*.csv *.tsv *.xlsx)", "All Files (*)"}));
-        QCOMPARE(dialog->selectedNameFilter(), QString("Text Files (*.txt)"));
+        QCOMPARE(dialog->nameFilters(), QStringList({"Compositions and spreadsheets (*.txt *.csv *.tsv *.xlsx)",
+                                                     "Text Files (*.txt)", "Spreadsheets (*.csv *.tsv *.xlsx)",
+                                                     "All Files (*)"}));
+        QCOMPARE(dialog->selectedNameFilter(), QString("Compositions and spreadsheets (*.txt *.csv *.tsv *.xlsx)"));
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
         QCOMPARE(dialog->viewMode(), QFileDialog::Detail);
@@ -244,6 +270,29 @@ private slots:
         QCOMPARE(dialog->defaultSuffix(), QString("csv"));
         QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
         QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    }
+
+    // The filter the user last chose in the Run dialog is the one it opens
+    // on, in this window and the next.
+    void openDialogKeepsTheFilterChosen() {
+        const QString spreadsheets = "Spreadsheets (*.csv *.tsv *.xlsx)";
+        {
+            TForm1 form(progdir.path() + '/');
+            QFileDialog* dialog = form.opendialog();
+            auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+            QVERIFY(types);
+            types->setCurrentIndex(static_cast<int>(dialog->nameFilters().indexOf(spreadsheets)));
+            // As a choice in the list gives them.
+            emit types->activated(types->currentIndex());
+            emit types->textActivated(types->currentText());
+            QCOMPARE(dialog->selectedNameFilter(), spreadsheets);
+            form.setfilechooser([&] { return QString(); });
+            form.RunClick();
+            QCOMPARE(dialog->selectedNameFilter(), spreadsheets);
+        }
+        TForm1 next(progdir.path() + '/');
+        QCOMPARE(next.opendialog()->selectedNameFilter(), spreadsheets);
+        windowsettings().remove("runFilter");
     }
 
     // Every Run starts the dialog in the program's folder, wherever the user left it.

@@ -41,7 +41,10 @@ QByteArray crushedcomposition() {
 
 QString fixed(double v, int decimals) { return QString::asprintf("%.*f", decimals, v); }
 // As the Models table shows a value: none for one that is no number.
-QString shown(double v, int decimals) { return std::isfinite(v) ? fixed(v, decimals) : QString::fromUtf8("—"); }
+// As the table shows a number: with a true minus sign.
+QString shown(double v, int decimals) {
+    return std::isfinite(v) ? fixed(v, decimals).replace('-', QChar(0x2212)) : QString::fromUtf8("—");
+}
 QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QChart* chartof(const Harness& h) { return h.part<QChartView>("Plot")->chart(); }
@@ -69,7 +72,8 @@ double levelof(const QString& key, const Melt& melt) {
 }
 QString labelof(const QString& key) {
     const BufferInfo* b = findbuffer(key.toStdString());
-    return b ? qtext(b->display) : key.toUpper();
+    // The model's own named as its own: a published QFM lies close by.
+    return b ? qtext(b->display) : key.toUpper() + " (model)";
 }
 
 QValueAxis* yaxis(const Harness& h) { return qobject_cast<QValueAxis*>(chartof(h)->axes(Qt::Vertical).value(0)); }
@@ -172,7 +176,9 @@ private slots:
         h.run(path("good.txt"));
         h.select(1);
         const QString own = "own ratio " + QString::fromStdString(fieldreal(h.melt(1).ownratio, 0, 4));
-        QCOMPARE(legendnames(chartof(h)), QStringList({"log fO2", "QFM", "NNO", "CCO", "table", own, "target"}));
+        // No target is solved: the legend names no star.
+        const QString curve = QString::fromUtf8("log fO₂");
+        QCOMPARE(legendnames(chartof(h)), QStringList({curve, "QFM (model)", "NNO (model)", "CCO (model)", "table", own}));
         for (const EmpiricalModel& m : empiricalmodels()) QVERIFY(drawn(h, qtext(m.name)).isEmpty());
 
         choice(h, "curves")->trigger();
@@ -187,7 +193,10 @@ private slots:
             }
             QVERIFY2(plottags(chartof(h)).contains(qtext(m.name)), m.name.data());
         }
-        QTRY_COMPARE(legendnames(chartof(h)), QStringList({"log fO2", "QFM", "NNO", "CCO", "KC1991", "B2018", "ON2018", "table", own, "target"}));
+        QTRY_COMPARE(legendnames(chartof(h)), QStringList({curve, "QFM (model)", "NNO (model)", "CCO (model)", "KC1991",
+                                                           "B2018", "ON2018", "table", own}));
+        h.solve(TargetKind::qfm, 0.5);
+        QCOMPARE(legendnames(chartof(h)).last(), QString("target"));
 
         Harness again(dir.path());
         again.run(path("good.txt"));

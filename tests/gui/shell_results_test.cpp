@@ -2,6 +2,8 @@
 // table, the target box against the solver, the input warnings, the CSV
 // export against the batch command's, and what a failed run leaves alone.
 #include <QAreaSeries>
+#include <QCategoryAxis>
+#include <QTextDocumentFragment>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -131,7 +133,7 @@ private slots:
                 !w->focusProxy())
                 order << (w->objectName().startsWith("qt_") ? w->parentWidget()->objectName() : w->objectName());
         QCOMPARE(order, QStringList({"Run", "Exit", "ExportCsv", "About", "ResultsToggle", "Memo1", "RecordBox", "SavePlot", "Copy", "Uncertainty",
-                                     "ResultsTabs", "Buffers", "TargetKind", "TargetValue", "Solve"}));
+                                     "ResultsTabs", "Together", "Buffers", "TargetKind", "TargetValue", "Solve"}));
     }
 
     // Nothing on the band overlaps, and its texts are not cut off, with the warnings shown.
@@ -207,9 +209,9 @@ private slots:
             QVERIFY2(std::abs(fromreport - b.level) <= 0.0011, b.name);
         }
         QVERIFY(!h.part<QLabel>("PlotNote")->isVisible());
-        QCOMPARE(h.part<QChartView>("Plot")->chart()->axes(Qt::Horizontal).value(0)->titleText(), QString("Fe3+/FeTot"));
+        QCOMPARE(h.part<QChartView>("Plot")->chart()->axes(Qt::Horizontal).value(0)->titleText(), QString::fromUtf8("Fe³⁺/ΣFe"));
         QCOMPARE(h.part<QChartView>("Plot")->chart()->axes(Qt::Vertical).value(0)->titleText(),
-                 QString("log fO2 (fO2 in bar)"));
+                 QString::fromUtf8("log <i>f</i>O₂ (<i>f</i>O₂ in bar)"));
     }
 
     // What is not finite is left out and named under the plot.
@@ -218,7 +220,7 @@ private slots:
         QTest::addColumn<bool>("curvedrawn");
         QTest::addColumn<QStringList>("buffersdrawn");
         QTest::addColumn<QString>("note");
-        QTest::newRow("zero pressure: no CCO") << 0 << true << QStringList({"qfm", "nno"}) << "CCO line";
+        QTest::newRow("zero pressure: no CCO") << 0 << true << QStringList({"qfm", "nno"}) << "CCO (model) line";
         QTest::newRow("all zeros: no log fO2") << 1 << false << QStringList({"qfm", "nno", "cco"})
                                                << "200 of 200 curve points, 11 of 11 table points";
     }
@@ -304,7 +306,8 @@ private slots:
         } shown[] = {{"AnswerLogfo2", a.logfo2, 3}, {"AnswerDelQFM", a.delqfm, 3}, {"AnswerDelNNO", a.delnno, 3},
                      {"AnswerDelCCO", a.delcco, 3}, {"AnswerOvalue", static_cast<double>(a.ovalue), 3}, {"AnswerFeO", a.feo, 2},
                      {"AnswerFe2O3", a.fe2o3, 2}};
-        for (const auto& s : shown) QCOMPARE(h.text(s.label), fixed(s.v, s.decimals));
+        // Negative values with a true minus sign.
+        for (const auto& s : shown) QCOMPARE(h.text(s.label), fixed(s.v, s.decimals).replace('-', QChar(0x2212)));
         QCOMPARE(points(h.series("target")), QList<QPointF>({{a.ratio, a.logfo2}}));
         QCOMPARE(h.series("target")->name(), QString("target"));
     }
@@ -620,13 +623,23 @@ private slots:
         h.run(path(file));
         h.select(record);
         if (solved) h.solve(TargetKind::nno, 1);
-        auto* axis = qobject_cast<QValueAxis*>(h.part<QChartView>("Plot")->chart()->axes(Qt::Vertical).value(0));
-        QCOMPARE(axis->tickType(), QValueAxis::TicksDynamic);
-        const double step = axis->tickInterval();
+        auto* axis = qobject_cast<QCategoryAxis*>(h.part<QChartView>("Plot")->chart()->axes(Qt::Vertical).value(0));
+        QVERIFY(axis);
+        QCOMPARE(axis->labelsPosition(), QCategoryAxis::AxisLabelsPositionOnValue);
+        const QStringList labels = axis->categoriesLabels();
+        QVERIFY(labels.size() >= 2);
+        const double step = axis->endValue(labels[1]) - axis->endValue(labels[0]);
         const double power = std::pow(10.0, std::floor(std::log10(step)));
         const double mantissa = step / power;
         QVERIFY2(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9 || std::abs(mantissa - 5) < 1e-9, qPrintable(QString::number(step)));
-        QVERIFY(std::abs(std::remainder(axis->tickAnchor(), step)) < 1e-9);
+        // Ticks at whole multiples of the step, each labelled with its value and a true minus sign.
+        for (const QString& label : labels) {
+            const double at = axis->endValue(label);
+            QVERIFY(std::abs(std::remainder(at, step)) < 1e-9 * std::max(1.0, std::abs(at)));
+            QVERIFY(at >= axis->min() && at <= axis->max());
+            QVERIFY2(!label.contains('-'), qPrintable(label));
+            QCOMPARE(QString(label).replace(QChar(0x2212), '-').toDouble(), at);
+        }
         const double ticks = (axis->max() - axis->min()) / step;
         QVERIFY2(ticks >= 3 && ticks <= 10, qPrintable(QString::number(ticks)));
     }
@@ -656,7 +669,7 @@ private slots:
         QChart* chart = h.part<QChartView>("Plot")->chart();
         const QMap<QString, QRectF> found = plottags(chart);
         for (const char* name : {"qfm", "nno", "cco"})
-            QCOMPARE(found.contains(QString(name).toUpper()), !points(h.series(name)).isEmpty());
+            QCOMPARE(found.contains(QString(name).toUpper() + " (model)"), !points(h.series(name)).isEmpty());
         QCOMPARE(found.contains("target"), !std::isnan(nno));
 
         // The plot as drawn: inside a label only its ground and its text, and what antialiasing makes of the two.
@@ -738,8 +751,8 @@ private slots:
         const Melt& melt = h.melt(record);
         QCOMPARE(chart->title(), QString::fromStdString(melt.title));
         QAbstractAxis* yaxis = chart->axes(Qt::Vertical).value(0);
-        QVERIFY2(QFontMetrics(yaxis->titleFont()).horizontalAdvance(yaxis->titleText()) <= chart->plotArea().height(),
-                 qPrintable(yaxis->titleText()));
+        const QString ytitle = QTextDocumentFragment::fromHtml(yaxis->titleText()).toPlainText();
+        QVERIFY2(QFontMetrics(yaxis->titleFont()).horizontalAdvance(ytitle) <= chart->plotArea().height(), qPrintable(ytitle));
 
         // The own ratio: a marker of its own on the curve, its value in the legend.
         auto* own = qobject_cast<QScatterSeries*>(h.series("own"));
@@ -747,7 +760,7 @@ private slots:
         const double ownlogfo2 = logfo2curve(melt, {melt.ownratio}).front();
         QCOMPARE(points(own), QList<QPointF>({{melt.ownratio, ownlogfo2}}));
         QVERIFY(own->markerShape() != qobject_cast<QScatterSeries*>(h.series("table"))->markerShape());
-        QVERIFY(own->markerShape() != qobject_cast<QScatterSeries*>(h.series("target"))->markerShape());
+        QVERIFY(own->markerShape() != QScatterSeries::MarkerShapeStar);  // a solved target's
 
         const QStringList listed = legendnames(chart);
         QVERIFY(listed.contains("own ratio " + fixed(melt.ownratio, 4)));

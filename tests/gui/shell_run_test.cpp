@@ -17,6 +17,7 @@
 #include "shell/errorbox.h"
 #include "run/runreport.h"
 #include "shell/form1.h"
+#include "shell/sheetdialog.h"
 #include "harness.h"
 
 namespace {
@@ -137,6 +138,61 @@ private slots:
         QCOMPARE(asked, 0);
         QCOMPARE(h.messages.size(), 1);
         QVERIFY2(h.messages[0].contains("names no oxide"), qPrintable(h.messages[0]));
+    }
+
+    // A workbook of several sheets asks which one to run, each shown with its
+    // first row, the sheet with the analyses offered first; the choice is
+    // offered first again for the same file, and a workbook of one sheet asks nothing.
+    void workbookAsksForItsSheet() {
+        QVERIFY(QDir().mkpath(path("sheets")));
+        QVERIFY(QFile::copy(QUORVEX_SOURCE_DIR "/tests/fixtures/tables/readme_first.xlsx", path("sheets/readme.xlsx")));
+        Harness h(dir.path());
+        int conditionsasked = 0;
+        h.form.setconditionsasker([&](const QString&, const MissingConditions&) {
+            ++conditionsasked;
+            return std::nullopt;
+        });
+        QStringList shown;
+        int offered = -1;
+        std::optional<QString> answer = "Data";
+        h.form.setsheetchooser([&](const QString&, const std::vector<SheetPreview>& sheets, int first) {
+            shown.clear();
+            for (const SheetPreview& sheet : sheets) shown << sheetline(sheet);
+            offered = first;
+            return answer;
+        });
+
+        h.run(path("sheets/readme.xlsx"));
+        QCOMPARE(shown.size(), 3);
+        QVERIFY2(shown[0].startsWith(QString::fromUtf8("README — note, Glass analyses")), qPrintable(shown[0]));
+        QVERIFY2(shown[1].startsWith(QString::fromUtf8("Data — Sample, SiO2, TiO2, Al2O3, FeO, Fe2O3, MgO, CaO, …")),
+                 qPrintable(shown[1]));
+        QCOMPARE(offered, 1);  // the README names no oxide
+        QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
+        QCOMPARE(h.records().size(), std::size_t(2));
+        QCOMPARE(h.melt(0).title, std::string("MORB glass 1"));
+
+        QCOMPARE(conditionsasked, 0);
+
+        // The next run of the file offers the sheet chosen. The standards give
+        // no conditions: they are asked for, from that sheet's header.
+        answer = "Standards";
+        h.run(path("sheets/readme.xlsx"));
+        QCOMPARE(offered, 1);
+        QCOMPARE(conditionsasked, 1);
+        // Cancelled, nothing runs.
+        answer = std::nullopt;
+        h.run(path("sheets/readme.xlsx"));
+        QCOMPARE(offered, 2);
+        QVERIFY(h.messages.isEmpty());
+        QCOMPARE(h.melt(0).title, std::string("MORB glass 1"));
+
+        // One sheet: nothing asked.
+        QVERIFY(writefile(path("sheets/one.csv"), "Sample,SiO2,FeO,Fe2O3,MgO,P_kbar,T_C\na,50,8,1.5,7,5,1250\n"));
+        shown.clear();
+        h.run(path("sheets/one.csv"));
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(h.melt(0).title, std::string("a"));
     }
 
     void reportNames_data() {

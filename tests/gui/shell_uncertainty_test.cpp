@@ -82,8 +82,8 @@ private slots:
     }
 
     // No draws, no band and no ±; with draws but no deviation at all, every
-    // draw is the record itself and the band lies on its curve. Only the
-    // records selected get a ±; turned off, the band and every ± go.
+    // draw is the record itself and the band lies on its curve. The records
+    // in view in the table get a ±; turned off, the band and every ± go.
     void bandFollowsDraws() {
         Harness h(dir.path());
         QVERIFY(h.exposed);
@@ -109,7 +109,8 @@ private slots:
         QCOMPARE(band.high.front().x(), FugacityPlot::curveratios().front());
         QCOMPARE(band.high.back().x(), FugacityPlot::curveratios().back());
         QCOMPARE(spreadcell(h, 0), QString("0.000"));
-        QVERIFY(spreadcell(h, 1).isEmpty());
+        // Every record in view in the table gets its ±, not only those selected.
+        QTRY_COMPARE(spreadcell(h, 1), QString("0.000"));
 
         h.select(1);
         QVERIFY(waitspread(h));

@@ -1,6 +1,7 @@
 // Drives the window through one run without a user, for timings, memory
 // figures and screenshots:
-//   windowdrive [--draws N] [--dark] [--tab NAME] FILE [WIDTHxHEIGHT|max|open] [SECONDS] [TARGET]
+//   windowdrive [--draws N] [--dark] [--tab NAME] [--together] [--shot PNG] [--save FIGURE [--mm WIDTH]]
+//               FILE [WIDTHxHEIGHT|max|open] [SECONDS] [TARGET]
 // runs FILE, prints the run's time, holds the window up SECONDS after it (0
 // by default), then quits. The window is set to the size given (the design
 // size by default; max: the whole screen) before the run and again after it,
@@ -8,7 +9,10 @@
 // leaves it at the size it opens and grows to. With TARGET (e.g. qfm+0.5 or
 // iw-2) the first record's ratio for it is solved; with --draws, the first
 // record is drawn N times within its uncertainties. --dark gives the window
-// a dark palette, --tab brings a results tab (Table, Models) to the front.
+// a dark palette, --tab brings a results tab (Table, Models) to the front,
+// --together plots the records in view in the table together, --shot saves
+// the window as a picture when it quits, --save the plot as Save plot does
+// (PNG, SVG or PDF by its extension), at a journal's width in mm with --mm.
 // "ready" is printed once all of it is on screen.
 #include <QApplication>
 #include <QCommandLineParser>
@@ -23,6 +27,8 @@
 
 #include "run/targettext.h"
 #include "shell/form1.h"
+#include "shell/fugacityplot.h"
+#include "shell/plotexport.h"
 #include "shell/resultsview.h"
 #include "shell/targetpanel.h"
 #include "darkpalette.h"
@@ -34,12 +40,17 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption draws("draws", "Draws of the first record within its uncertainties.", "N", "0");
     const QCommandLineOption dark("dark", "A dark palette, in the Fusion style.");
     const QCommandLineOption tab("tab", "The results tab to bring to the front.", "NAME");
-    options.addOptions({draws, dark, tab});
+    const QCommandLineOption together("together", "Plot the records in view in the table together.");
+    const QCommandLineOption shot("shot", "Save the window as a picture when it quits.", "PNG");
+    const QCommandLineOption save("save", "Save the plot when it quits.", "FIGURE");
+    const QCommandLineOption mm("mm", "The width of the saved plot in mm.", "WIDTH", "0");
+    options.addOptions({draws, dark, tab, together, shot, save, mm});
     options.addPositionalArgument("FILE", "The composition file to run.");
     options.process(app);
     const QStringList args = options.positionalArguments();
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: windowdrive [--draws N] [--dark] [--tab NAME] FILE [WIDTHxHEIGHT|max|open] [SECONDS] [TARGET]\n");
+        std::fprintf(stderr, "usage: windowdrive [--draws N] [--dark] [--tab NAME] [--together] [--shot PNG] "
+                             "[--save FIGURE [--mm WIDTH]] FILE [WIDTHxHEIGHT|max|open] [SECONDS] [TARGET]\n");
         return 2;
     }
     const QString file = QFileInfo(args[0]).absoluteFilePath();
@@ -77,6 +88,7 @@ int main(int argc, char* argv[]) {
             form.findChild<TargetPanel*>()->enter(*target);
             form.findChild<QPushButton*>("Solve")->click();
         }
+        if (options.isSet(together)) form.results()->plotinview();
         if (options.isSet(tab)) {
             auto* tabs = form.findChild<QTabWidget*>("ResultsTabs");
             for (int i = 0; i < tabs->count(); ++i)
@@ -89,7 +101,12 @@ int main(int argc, char* argv[]) {
             ready->stop();
             std::printf("ready\n");
             std::fflush(stdout);
-            QTimer::singleShot(hold * 1000, &app, &QApplication::quit);
+            QTimer::singleShot(hold * 1000, &app, [&] {
+                if (options.isSet(shot)) form.grab().save(options.value(shot));
+                if (options.isSet(save))
+                    saveplot(form.results()->plot()->chart(), options.value(save), options.value(mm).toDouble());
+                QApplication::quit();
+            });
         });
         ready->start(50);
     });
