@@ -9,6 +9,7 @@
 #include "readmelts.h"
 #include "results.h"
 #include "run/deviationtext.h"
+#include "run/modelsdtext.h"
 #include "spreads.h"
 #include "textio/errors.h"
 #include "writereport.h"
@@ -69,7 +70,8 @@ PYBIND11_MODULE(_core, m) {
         "montecarlo",
         [](const py::tuple& frame, const Numbers& sd, const Numbers& rsd, long first, long draws, std::uint64_t seed,
            const std::string& oxides, const std::string& fe3, const std::string& pressure,
-           const std::string& temperature, const std::optional<std::string>& target, bool withdraws, int jobs) {
+           const std::string& temperature, const std::string& modelsd, const std::optional<std::string>& target,
+           bool withdraws, int jobs) {
             quorvex::MonteCarlo settings;
             settings.draws = draws;
             settings.seed = seed;
@@ -77,10 +79,13 @@ PYBIND11_MODULE(_core, m) {
             settings.fe3 = deviation(fe3, "sd_fe3");
             settings.P = deviation(pressure, "sd_p");
             settings.T = deviation(temperature, "sd_t");
+            const std::optional<quorvex::PerModel> models = parsemodelsd(modelsd);
+            if (!models) throw py::value_error("model_sd: \"" + modelsd + "\" is no model error: " + modelsdsyntax);
+            settings.modelsd = *models;
             return spreadresults(frame, sd, rsd, first, settings, target, withdraws, jobs);
         },
         py::arg("frame"), py::arg("sd"), py::arg("rsd"), py::arg("first"), py::arg("draws"), py::arg("seed"),
-        py::arg("oxides"), py::arg("fe3"), py::arg("pressure"), py::arg("temperature"), py::arg("target"),
+        py::arg("oxides"), py::arg("fe3"), py::arg("pressure"), py::arg("temperature"), py::arg("modelsd"), py::arg("target"),
         py::arg("withdraws"), py::arg("jobs"));
     m.def("report", &writereport, py::arg("frame"), py::arg("path"), py::arg("jobs"));
 }

@@ -172,32 +172,42 @@ def curve(melt, ratios):
     return _pd.Series(logfo2, index=_pd.Index(at, name="Fe3_FeTot"), name="logfO2")
 
 
-def montecarlo(melts, n, *, seed=0, sd_oxides="2%", sd_fe3=0.02, sd_p="10%", sd_t=10, target=None, jobs=None,
-               draws=False, first=1):
-    """Each melt drawn `n` times within its uncertainties, as the batch
-    command's --mc with --seed, --sd-oxides, --sd-fe3, --sd-p, --sd-t and
-    --target: an uncertainty is a number in the quantity's unit (wt %,
-    Fe3+/FeTot, kbar, °C) or a per cent of it as "10%"; a melt's own, in
-    columns such as ``SiO2_wtpct_sd``, ``FeOT_wtpct_rsd`` (per cent),
-    ``Fe3_FeTot_sd``, ``P_kbar_sd`` or ``T_C_sd`` (the names in ``DEVIATED``
-    with _sd or _rsd; ``read`` gives a spreadsheet's), comes first. The same seed gives the
-    batch command's numbers to the bit, melt k of the frame being its record
-    `first` + k (dask.montecarlo numbers each partition's melts on). A row per
-    melt: the nominal ``logfO2``, ``dQFM``, ``dNNO``, ``dCCO``, ``O_value``
-    and, with a target, ``Fe3_FeTot_target``; then the export's spread columns
-    (``logfO2_mean``, ``logfO2_sd``, ``logfO2_p16``, ``logfO2_p50``,
-    ``logfO2_p84``, ... of each), ``draws``, ``clipped_fraction`` (the share of
-    draws in which an oxide, P or the ratio was clipped) and ``diagnostics``.
-    With ``draws=True``, the draws themselves instead, a row per melt and draw
-    (long form, the index repeating the melt's label): ``draw``, the drawn
-    ``P_kbar``, ``T_C`` and ``Fe3_FeTot``, the model's numbers at them,
-    ``Fe3_FeTot_target`` and ``clipped``.
+def montecarlo(melts, n, *, seed=0, sd_oxides="2%", sd_fe3=0.02, sd_p="10%", sd_t=10, model_sd="whole",
+               target=None, jobs=None, draws=False, first=1):
+    """Each melt drawn `n` times within its uncertainties, and each model's
+    log fO2 within that model's own error, as the batch command's --mc with
+    --seed, --sd-oxides, --sd-fe3, --sd-p, --sd-t, --model-sd and --target:
+    an uncertainty is a number in the quantity's unit (wt %, Fe3+/FeTot,
+    kbar, °C) or a per cent of it as "10%"; a melt's own, in columns such as
+    ``SiO2_wtpct_sd``, ``FeOT_wtpct_rsd`` (per cent), ``Fe3_FeTot_sd``,
+    ``P_kbar_sd`` or ``T_C_sd`` (the names in ``DEVIATED`` with _sd or _rsd;
+    ``read`` gives a spreadsheet's), comes first. `model_sd` is "whole" (the
+    validation's sd over every experiment), "in-range", "none", model=sd pairs
+    such as "thermo=0.5,kc1991=0.4", or a dict such as ``{"thermo": 0.5}``
+    (models thermo, kc1991, b2018, on2018; those not named keep the whole
+    set's). The same seed gives the batch command's numbers to the bit, melt k
+    of the frame being its record `first` + k (dask.montecarlo numbers each
+    partition's melts on). A row per melt: the nominal ``logfO2``, ``dQFM``,
+    ``dNNO``, ``dCCO``, ``O_value``, ``logfO2_KC1991``, ``logfO2_B2018``,
+    ``logfO2_ON2018`` and, with a target, ``Fe3_FeTot_target`` and
+    ``Fe3_FeTot_KC1991`` ...; then the export's spread columns, each
+    statistic from the inputs alone and beside it with the models' error
+    (``logfO2_mean``, ``logfO2_mean_total``, ``logfO2_sd``,
+    ``logfO2_sd_total``, ..., ``logfO2_p84_total``, ... of each), ``draws``,
+    ``clipped_fraction`` (the share of draws in which an oxide, P or the
+    ratio was clipped) and ``diagnostics``. With ``draws=True``, the draws
+    themselves instead, a row per melt and draw (long form, the index
+    repeating the melt's label): ``draw``, the drawn ``P_kbar``, ``T_C`` and
+    ``Fe3_FeTot``, each quantity from the inputs alone and as
+    ``<quantity>_total`` with the models' error, and ``clipped``.
 
     >>> spread = quorvex.montecarlo(melts, 200, seed=1)
     >>> bool(spread.loc[0, "logfO2_p16"] < spread.loc[0, "logfO2"] < spread.loc[0, "logfO2_p84"])
     True
+    >>> bool(spread.loc[0, "logfO2_sd_total"] > spread.loc[0, "logfO2_sd"])
+    True
     >>> quorvex.montecarlo(melts, 200, seed=1, draws=True).shape
-    (200, 12)
+    (200, 22)
     """
     if int(n) < 1:
         raise ValueError(f"n is {n}: at least 1 draw")
@@ -206,8 +216,8 @@ def montecarlo(melts, n, *, seed=0, sd_oxides="2%", sd_fe3=0.02, sd_p="10%", sd_
     columns = _melts(melts)
     titles = columns[0]
     result = _core.montecarlo(columns, *_deviations(melts), int(first), int(n), int(seed), str(sd_oxides),
-                              str(sd_fe3), str(sd_p), str(sd_t), None if target is None else str(target),
-                              bool(draws), _jobs(jobs))
+                              str(sd_fe3), str(sd_p), str(sd_t), _modelsd(model_sd),
+                              None if target is None else str(target), bool(draws), _jobs(jobs))
     _warn(titles, result["diagnostics"])
     if draws:
         rows = _np.repeat(_np.arange(len(titles)), int(n))
@@ -216,11 +226,17 @@ def montecarlo(melts, n, *, seed=0, sd_oxides="2%", sd_fe3=0.02, sd_p="10%", sd_
         columns["clipped"] = columns["clipped"].astype(bool)
         return _pd.DataFrame(columns, index=melts.index[rows])
     columns = {"title": _objects(titles)}
-    columns.update((name, result["numbers"][name]) for name in result["names"]
-                   if target is not None or not name.startswith("Fe3_FeTot_target"))
+    columns.update((name, result["numbers"][name]) for name in result["names"])
     columns["draws"] = columns["draws"].astype(_np.int64)
     columns["diagnostics"] = _objects(result["diagnostics"])
     return _pd.DataFrame(columns, index=melts.index)
+
+
+def _modelsd(model_sd):
+    """model_sd as the batch command's --model-sd reads it: a dict becomes model=sd pairs."""
+    if isinstance(model_sd, dict):
+        return ",".join(f"{name}={float(sd)!r}" for name, sd in model_sd.items()) or "whole"
+    return str(model_sd)
 
 
 def residuals(melts, *, jobs=None):
