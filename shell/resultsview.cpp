@@ -323,8 +323,9 @@ void ResultsView::drawspread() {
         watcher->deleteLater();
         if (generation != spreadgeneration_) return;
         spread_ = watcher->result();
-        const quorvex::Spread& logfo2 = spread_->spreads.logfo2;
-        table_->setspread(record, (logfo2.p84 - logfo2.p16) / 2);
+        const quorvex::Spread &inputs = spread_->spreads.inputs[quorvex::drawn::logfo2],
+                              &total = spread_->spreads.total[quorvex::drawn::logfo2];
+        table_->setspread(record, (inputs.p84 - inputs.p16) / 2, (total.p84 - total.p16) / 2);
         warnspread(record);
         showrecord();
     });
@@ -336,7 +337,7 @@ void ResultsView::drawspread() {
 }
 
 void ResultsView::warnspread(int record) {
-    const std::string shaky = quorvex::illconditioned(spread_->spreads.logfo2);
+    const std::string shaky = quorvex::illconditioned(spread_->spreads.inputs[quorvex::drawn::logfo2]);
     if (shaky.empty() || !spreadwarned_.insert(record).second) return;
     const quorvex::Melt& melt = records_[static_cast<std::size_t>(record)].melt;
     warnings_.push_back({melt.origin.line, melt.title, shaky});
@@ -371,5 +372,5 @@ void ResultsView::showrecord() {
     if (!shown)
         targetpanel_->showprompt(current_ >= 0 ? "Choose a target and press Solve." : "No records in this run.");
     else
-        targetpanel_->showanswer(solution_, target_, spread_ ? spread_->spreads.targetratio : std::nullopt);
+        targetpanel_->showanswer(solution_, target_, spread_ ? &spread_->spreads : nullptr);
 }
