@@ -34,18 +34,18 @@ void BatchObserver::warning(const InputWarning& w) {
 void BatchObserver::target(const Melt&, const TargetSolution& solution) { solution_ = solution; }
 
 void BatchObserver::spreads(const Melt& melt, const quorvex::Spreads& s) {
-    namespace drawn = quorvex::drawn;
+    namespace drawnquantity = quorvex::drawnquantity;
     if (csv_) csv_->nextspreads(s);
     static const char* const names[] = {"log fO2", "DelQFM", "DelNNO", "DelCCO", "O value", "Fe3+/FeTot"};
     const auto models = quorvex::empiricalmodels();
-    for (std::size_t q = 0; q < drawn::count; ++q) {
+    for (std::size_t q = 0; q < drawnquantity::count; ++q) {
         if (quorvex::giventarget(q) && !s.targeted) continue;
         // The empirical models' with --models: their log fO2, then the ratio each gives for the target.
-        if (q >= drawn::empiricallogfo2 && !models_) continue;
-        const std::string name = q < drawn::empiricallogfo2 ? names[q]
-                                 : q < drawn::empiricalratio
-                                     ? std::string(models[q - drawn::empiricallogfo2].name)
-                                     : "Fe3 " + std::string(models[q - drawn::empiricalratio].name);
+        if (q >= drawnquantity::empiricallogfo2 && !models_) continue;
+        const std::string name = q < drawnquantity::empiricallogfo2 ? names[q]
+                                 : q < drawnquantity::empiricalratio
+                                     ? std::string(models[q - drawnquantity::empiricallogfo2].name)
+                                     : "Fe3 " + std::string(models[q - drawnquantity::empiricalratio].name);
         const quorvex::Spread &in = s.inputs[q], &all = s.total[q];
         spreadrows_ += fieldtext(name, 10);
         for (double v : {in.nominal, in.mean, in.sd, in.p16, in.p50, in.p84}) spreadrows_ += fieldreal(v, 9, 3);

@@ -169,31 +169,31 @@ DrawOutcome drawoutcome(const Melt& melt, const MonteCarlo& settings, long draw,
     DrawnValues& in = o.inputs;
     in.fill(nan);
     const Result r = evaluate(m, ratio);
-    in[drawn::logfo2] = r.logfo2;
-    in[drawn::delqfm] = r.delqfm;
-    in[drawn::delnno] = r.delnno;
-    in[drawn::delcco] = r.delcco;
-    in[drawn::ovalue] = static_cast<double>(r.ovalue);
-    for (std::size_t i = 0; i < empiricalcount; ++i) in[drawn::empiricallogfo2 + i] = models[i].logfo2(m, ratio);
+    in[drawnquantity::logfo2] = r.logfo2;
+    in[drawnquantity::delqfm] = r.delqfm;
+    in[drawnquantity::delnno] = r.delnno;
+    in[drawnquantity::delcco] = r.delcco;
+    in[drawnquantity::ovalue] = static_cast<double>(r.ovalue);
+    for (std::size_t i = 0; i < empiricalcount; ++i) in[drawnquantity::empiricallogfo2 + i] = models[i].logfo2(m, ratio);
     const double level = target ? targetlogfo2(m, *target) : nan;
     if (target) {
-        in[drawn::targetratio] = nearestroot(m, *target, nominalroot);
-        for (std::size_t i = 0; i < empiricalcount; ++i) in[drawn::empiricalratio + i] = models[i].ratio(m, level);
+        in[drawnquantity::targetratio] = nearestroot(m, *target, nominalroot);
+        for (std::size_t i = 0; i < empiricalcount; ++i) in[drawnquantity::empiricalratio + i] = models[i].ratio(m, level);
     }
 
     DrawnValues& all = o.total;
     all = in;
-    for (std::size_t q : {drawn::logfo2, drawn::delqfm, drawn::delnno, drawn::delcco}) all[q] = raised(in[q], error[0]);
+    for (std::size_t q : {drawnquantity::logfo2, drawnquantity::delqfm, drawnquantity::delnno, drawnquantity::delcco}) all[q] = raised(in[q], error[0]);
     for (std::size_t i = 0; i < empiricalcount; ++i)
-        all[drawn::empiricallogfo2 + i] = raised(in[drawn::empiricallogfo2 + i], error[i + 1]);
+        all[drawnquantity::empiricallogfo2 + i] = raised(in[drawnquantity::empiricallogfo2 + i], error[i + 1]);
     if (target) {
         if (error[0] != 0) {
             Target lowered = *target;
             lowered.value -= error[0];
-            all[drawn::targetratio] = nearestroot(m, lowered, nominalroot);
+            all[drawnquantity::targetratio] = nearestroot(m, lowered, nominalroot);
         }
         for (std::size_t i = 0; i < empiricalcount; ++i)
-            if (error[i + 1] != 0) all[drawn::empiricalratio + i] = models[i].ratio(m, level - error[i + 1]);
+            if (error[i + 1] != 0) all[drawnquantity::empiricalratio + i] = models[i].ratio(m, level - error[i + 1]);
     }
     return o;
 }
@@ -203,16 +203,16 @@ DrawnValues nominalvalues(const Melt& melt, const Result& nominal, const Target*
     const std::span<const EmpiricalModel> models = empiricalmodels();
     DrawnValues v;
     v.fill(nan);
-    v[drawn::logfo2] = nominal.logfo2;
-    v[drawn::delqfm] = nominal.delqfm;
-    v[drawn::delnno] = nominal.delnno;
-    v[drawn::delcco] = nominal.delcco;
-    v[drawn::ovalue] = static_cast<double>(nominal.ovalue);
-    for (std::size_t i = 0; i < empiricalcount; ++i) v[drawn::empiricallogfo2 + i] = models[i].logfo2(melt, nominal.ratio);
+    v[drawnquantity::logfo2] = nominal.logfo2;
+    v[drawnquantity::delqfm] = nominal.delqfm;
+    v[drawnquantity::delnno] = nominal.delnno;
+    v[drawnquantity::delcco] = nominal.delcco;
+    v[drawnquantity::ovalue] = static_cast<double>(nominal.ovalue);
+    for (std::size_t i = 0; i < empiricalcount; ++i) v[drawnquantity::empiricallogfo2 + i] = models[i].logfo2(melt, nominal.ratio);
     if (target) {
-        v[drawn::targetratio] = nominalroot;
+        v[drawnquantity::targetratio] = nominalroot;
         const double level = targetlogfo2(melt, *target);
-        for (std::size_t i = 0; i < empiricalcount; ++i) v[drawn::empiricalratio + i] = models[i].ratio(melt, level);
+        for (std::size_t i = 0; i < empiricalcount; ++i) v[drawnquantity::empiricalratio + i] = models[i].ratio(melt, level);
     }
     return v;
 }
@@ -223,8 +223,8 @@ Spreads montecarlo(const Melt& melt, const Result& nominal, const MonteCarlo& se
                    const TargetSolution* solution, std::vector<DrawOutcome>* outcomes, const std::atomic<bool>* stop) {
     const std::size_t n = static_cast<std::size_t>(std::max(0L, settings.draws));
     // Quantity q of draw k at [q][k], from the inputs and with the models' error.
-    std::array<std::vector<double>, drawn::count> inputs, total;
-    for (std::size_t q = 0; q < drawn::count; ++q) {
+    std::array<std::vector<double>, drawnquantity::count> inputs, total;
+    for (std::size_t q = 0; q < drawnquantity::count; ++q) {
         inputs[q].assign(n, nan);
         total[q].assign(n, nan);
     }
@@ -237,7 +237,7 @@ Spreads montecarlo(const Melt& melt, const Result& nominal, const MonteCarlo& se
         for (std::size_t k = range.begin(); k != range.end(); ++k) {
             const DrawOutcome o = drawoutcome(melt, settings, static_cast<long>(k), target, nominalroot);
             clipped[k] = o.draw.clipped;
-            for (std::size_t q = 0; q < drawn::count; ++q) {
+            for (std::size_t q = 0; q < drawnquantity::count; ++q) {
                 inputs[q][k] = o.inputs[q];
                 total[q][k] = o.total[q];
             }
@@ -249,7 +249,7 @@ Spreads montecarlo(const Melt& melt, const Result& nominal, const MonteCarlo& se
     s.clipped = std::count(clipped.begin(), clipped.end(), 1);
     s.targeted = target != nullptr;
     const DrawnValues nominals = nominalvalues(melt, nominal, target, nominalroot);
-    for (std::size_t q = 0; q < drawn::count; ++q) {
+    for (std::size_t q = 0; q < drawnquantity::count; ++q) {
         s.inputs[q] = spreadof(nominals[q], std::move(inputs[q]));
         s.total[q] = spreadof(nominals[q], std::move(total[q]));
     }

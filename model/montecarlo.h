@@ -35,7 +35,7 @@ inline constexpr std::size_t empiricalcount = comparedmodels - 1;
 // ΔQFM, ΔNNO, ΔCCO and O value at the drawn own ratio, the ratio that meets
 // the target, then each empirical model's log fO2 at the drawn ratio, then the
 // ratio at which each of them meets the target.
-namespace drawn {
+namespace drawnquantity {
 enum : std::size_t {
     logfo2,
     delqfm,
@@ -47,12 +47,12 @@ enum : std::size_t {
     empiricalratio = empiricallogfo2 + empiricalcount,
     count = empiricalratio + empiricalcount
 };
-}  // namespace drawn
-using DrawnValues = std::array<double, drawn::count>;
+}  // namespace drawnquantity
+using DrawnValues = std::array<double, drawnquantity::count>;
 
 // Whether a quantity is one of those a target gives.
 inline bool giventarget(std::size_t q) {
-    return q == drawn::targetratio || (q >= drawn::empiricalratio && q < drawn::count);
+    return q == drawnquantity::targetratio || (q >= drawnquantity::empiricalratio && q < drawnquantity::count);
 }
 
 // A quantity without noise and over the draws whose value is a number.
@@ -66,7 +66,7 @@ struct Spread {
 struct Spreads {
     // Each quantity's spread from the inputs alone, and with each model's own
     // error added; without a target its quantities are NaN over no draws.
-    std::array<Spread, drawn::count> inputs, total;
+    std::array<Spread, drawnquantity::count> inputs, total;
     bool targeted = false;
     long draws = 0;
     long clipped = 0;  // draws in which an oxide, P or the ratio was clipped

@@ -33,7 +33,7 @@ struct Table {
 // The quantities given: a target's only with one.
 std::vector<std::size_t> givenquantities(bool targeted) {
     std::vector<std::size_t> given;
-    for (std::size_t q = 0; q < quorvex::drawn::count; ++q)
+    for (std::size_t q = 0; q < quorvex::drawnquantity::count; ++q)
         if (targeted || !quorvex::giventarget(q)) given.push_back(q);
     return given;
 }
@@ -94,7 +94,7 @@ py::dict spreadresults(const py::tuple& frame, const Numbers& sd, const Numbers&
             std::vector<quorvex::DrawOutcome> outcomes;
             const Spreads s = quorvex::montecarlo(m, record.own, settings, target ? &*target : nullptr,
                                                   solution ? &*solution : nullptr, withdraws ? &outcomes : nullptr);
-            if (std::string shaky = quorvex::illconditioned(s.inputs[quorvex::drawn::logfo2]); !shaky.empty())
+            if (std::string shaky = quorvex::illconditioned(s.inputs[quorvex::drawnquantity::logfo2]); !shaky.empty())
                 record.diagnostics.push_back(std::move(shaky));
             diagnostics[i] = quorvex::diagnosticsline(record.diagnostics);
             std::size_t c = 0;

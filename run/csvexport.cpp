@@ -100,7 +100,7 @@ std::array<double, spreadstatistics> spreadvalues(const quorvex::Spreads& s, std
 
 std::vector<std::string> spreadcolumns() {
     std::vector<std::string> columns;
-    for (std::size_t q = 0; q < quorvex::drawn::count; ++q)
+    for (std::size_t q = 0; q < quorvex::drawnquantity::count; ++q)
         for (std::string& column : spreadcolumns(q)) columns.push_back(std::move(column));
     columns.insert(columns.end(), {"draws", "clipped_fraction"});
     return columns;
@@ -136,7 +136,7 @@ CsvExport::CsvExport(std::ostream& out, bool spreads) : out_(out), withspreads_(
 }
 
 void CsvExport::spreadcells(const quorvex::Spreads& s) {
-    for (std::size_t q = 0; q < quorvex::drawn::count; ++q)
+    for (std::size_t q = 0; q < quorvex::drawnquantity::count; ++q)
         for (double v : spreadvalues(s, q)) out_ << ',' << shortest(v);
     out_ << ',' << s.draws << ',' << shortest(s.clippedfraction());
 }

@@ -25,7 +25,7 @@
 #include "model/targetsolver.h"
 
 // The quantities whose spreads the export gives, in the order of
-// model/montecarlo.h's drawn:: and named as the export names their values:
+// model/montecarlo.h's drawnquantity:: and named as the export names their values:
 // logfO2, dQFM, dNNO, dCCO, O_value, Fe3_FeTot_target, logfO2_KC1991 ...,
 // Fe3_FeTot_KC1991 ...
 const std::vector<std::string>& spreadquantities();

@@ -58,7 +58,7 @@ public:
                                                settings_.target ? &*settings_.target : nullptr,
                                                item.target ? &*item.target : nullptr, nullptr, settings_.cancel);
         if (item.spreads)
-            if (std::string shaky = quorvex::illconditioned(item.spreads->inputs[quorvex::drawn::logfo2]); !shaky.empty())
+            if (std::string shaky = quorvex::illconditioned(item.spreads->inputs[quorvex::drawnquantity::logfo2]); !shaky.empty())
                 item.results.diagnostics.push_back(std::move(shaky));
         // Its draws may have been cut short: the run stops here instead of writing it.
         item.cutshort = settings_.montecarlo && settings_.cancel && settings_.cancel->load();

@@ -323,8 +323,8 @@ void ResultsView::drawspread() {
         watcher->deleteLater();
         if (generation != spreadgeneration_) return;
         spread_ = watcher->result();
-        const quorvex::Spread &inputs = spread_->spreads.inputs[quorvex::drawn::logfo2],
-                              &total = spread_->spreads.total[quorvex::drawn::logfo2];
+        const quorvex::Spread &inputs = spread_->spreads.inputs[quorvex::drawnquantity::logfo2],
+                              &total = spread_->spreads.total[quorvex::drawnquantity::logfo2];
         table_->setspread(record, (inputs.p84 - inputs.p16) / 2, (total.p84 - total.p16) / 2);
         warnspread(record);
         showrecord();
@@ -337,7 +337,7 @@ void ResultsView::drawspread() {
 }
 
 void ResultsView::warnspread(int record) {
-    const std::string shaky = quorvex::illconditioned(spread_->spreads.inputs[quorvex::drawn::logfo2]);
+    const std::string shaky = quorvex::illconditioned(spread_->spreads.inputs[quorvex::drawnquantity::logfo2]);
     if (shaky.empty() || !spreadwarned_.insert(record).second) return;
     const quorvex::Melt& melt = records_[static_cast<std::size_t>(record)].melt;
     warnings_.push_back({melt.origin.line, melt.title, shaky});

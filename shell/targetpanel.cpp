@@ -153,8 +153,8 @@ void TargetPanel::showanswer(const quorvex::TargetSolution& solution, const Targ
     const bool ranged = spreads && spreads->targeted;
     rangelabel_->setVisible(ranged);
     if (ranged) {
-        const quorvex::Spread &inputs = spreads->inputs[quorvex::drawn::targetratio],
-                              &total = spreads->total[quorvex::drawn::targetratio];
+        const quorvex::Spread &inputs = spreads->inputs[quorvex::drawnquantity::targetratio],
+                              &total = spreads->total[quorvex::drawnquantity::targetratio];
         rangelabel_->setText(QString::fromUtf8("Fe3+/FeTot p16–p84 %1–%2 from the inputs, %3–%4 with the model's "
                                                "error (%5 and %6 draws meet the target)")
                                  .arg(number(inputs.p16, 4), number(inputs.p84, 4), number(total.p16, 4),

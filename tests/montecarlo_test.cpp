@@ -29,7 +29,7 @@ MonteCarlo noiseless(long draws) {
 // Every spread, from the inputs and with the models' error; a target's only with one.
 std::vector<const Spread*> quantities(const Spreads& s) {
     std::vector<const Spread*> list;
-    for (std::size_t q = 0; q < drawn::count; ++q)
+    for (std::size_t q = 0; q < drawnquantity::count; ++q)
         if (s.targeted || !giventarget(q)) list.insert(list.end(), {&s.inputs[q], &s.total[q]});
     return list;
 }
@@ -59,10 +59,10 @@ TEST(MonteCarlo, WithoutUncertaintyEveryPercentileIsTheValueWithoutNoise) {
         for (double v : {q->mean, q->p16, q->p50, q->p84}) EXPECT_EQ(v, q->nominal);
         EXPECT_EQ(q->sd, 0);
     }
-    EXPECT_EQ(s.inputs[drawn::targetratio].nominal, solution.roots.front().ratio);
+    EXPECT_EQ(s.inputs[drawnquantity::targetratio].nominal, solution.roots.front().ratio);
     const EmpiricalModel& kc = empiricalmodels()[0];
-    EXPECT_EQ(s.total[drawn::empiricalratio].nominal, kc.ratio(melt, targetlogfo2(melt, target)));
-    EXPECT_EQ(s.total[drawn::empiricallogfo2].nominal, kc.logfo2(melt, melt.ownratio));
+    EXPECT_EQ(s.total[drawnquantity::empiricalratio].nominal, kc.ratio(melt, targetlogfo2(melt, target)));
+    EXPECT_EQ(s.total[drawnquantity::empiricallogfo2].nominal, kc.logfo2(melt, melt.ownratio));
 }
 
 TEST(MonteCarlo, TheSameSeedGivesTheSameNumbersOnAnyNumberOfThreads) {
@@ -164,7 +164,7 @@ TEST(MonteCarlo, ARatioDeviationSpreadsLogFo2ByTheSlope) {
     const Spreads s = montecarlo(melt, evaluate(melt, melt.ownratio), settings);
     const double h = 1e-4;
     const double slope = (evaluate(melt, melt.ownratio + h).logfo2 - evaluate(melt, melt.ownratio - h).logfo2) / (2 * h);
-    EXPECT_NEAR((s.inputs[drawn::logfo2].p84 - s.inputs[drawn::logfo2].p16) / 2, slope * 0.005, 0.05 * slope * 0.005);
+    EXPECT_NEAR((s.inputs[drawnquantity::logfo2].p84 - s.inputs[drawnquantity::logfo2].p16) / 2, slope * 0.005, 0.05 * slope * 0.005);
     EXPECT_EQ(s.clipped, 0);
 }
 
@@ -183,9 +183,9 @@ TEST(MonteCarlo, EachModelsErrorSpreadsItsLogFo2ByItsSd) {
         std::size_t quantity;
         double sd;
     } cases[] = {
-        {drawn::logfo2, 0.6},  {drawn::delqfm, 0.6}, {drawn::delnno, 0.6}, {drawn::delcco, 0.6},
-        {drawn::ovalue, 0},    {drawn::empiricallogfo2, 0.2}, {drawn::empiricallogfo2 + 1, 0.35},
-        {drawn::empiricallogfo2 + 2, 0.9},
+        {drawnquantity::logfo2, 0.6},  {drawnquantity::delqfm, 0.6}, {drawnquantity::delnno, 0.6}, {drawnquantity::delcco, 0.6},
+        {drawnquantity::ovalue, 0},    {drawnquantity::empiricallogfo2, 0.2}, {drawnquantity::empiricallogfo2 + 1, 0.35},
+        {drawnquantity::empiricallogfo2 + 2, 0.9},
     };
     for (const auto& c : cases) {
         const Spread &in = s.inputs[c.quantity], &all = s.total[c.quantity];
@@ -201,7 +201,7 @@ TEST(MonteCarlo, EachModelsErrorSpreadsItsLogFo2ByItsSd) {
     montecarlo(melt, evaluate(melt, melt.ownratio), settings, nullptr, nullptr, &outcomes);
     for (const DrawOutcome& o : outcomes) {
         EXPECT_NE(o.draw.modelerror[0], o.draw.modelerror[1]);
-        for (std::size_t q : {drawn::logfo2, drawn::delqfm, drawn::delnno, drawn::delcco})
+        for (std::size_t q : {drawnquantity::logfo2, drawnquantity::delqfm, drawnquantity::delnno, drawnquantity::delcco})
             EXPECT_NEAR(o.total[q] - o.inputs[q], o.draw.modelerror[0], 1e-12);
     }
 }
@@ -225,15 +225,15 @@ TEST(MonteCarlo, ModelErrorSpreadsTheTargetRatioByItsSdOverTheSlope) {
     };
     const double root = solution.roots.front().ratio;
     const double thermo = 0.1 / slopeat([&](double r) { return evaluate(melt, r).logfo2; }, root);
-    const Spread& ratio = s.total[drawn::targetratio];
+    const Spread& ratio = s.total[drawnquantity::targetratio];
     EXPECT_EQ(ratio.count, 5000);
-    EXPECT_EQ(s.inputs[drawn::targetratio].sd, 0);
+    EXPECT_EQ(s.inputs[drawnquantity::targetratio].sd, 0);
     EXPECT_NEAR((ratio.p84 - ratio.p16) / 2, thermo, 0.05 * thermo);
     for (std::size_t i = 0; i < empiricalcount; ++i) {
         const EmpiricalModel& m = empiricalmodels()[i];
         const double at = m.ratio(melt, targetlogfo2(melt, target));
         const double expected = settings.modelsd[i + 1] / slopeat([&](double r) { return m.logfo2(melt, r); }, at);
-        const Spread& mratio = s.total[drawn::empiricalratio + i];
+        const Spread& mratio = s.total[drawnquantity::empiricalratio + i];
         EXPECT_EQ(mratio.nominal, at) << m.name;
         EXPECT_NEAR((mratio.p84 - mratio.p16) / 2, expected, 0.05 * expected) << m.name;
     }
@@ -253,14 +253,14 @@ TEST(MonteCarlo, ModelErrorsLeaveTheInputsDrawsAsTheyAre) {
     const Spreads withmodels = spreads();
     settings.modelsd.fill(0);
     const Spreads without = spreads();
-    for (std::size_t q = 0; q < drawn::count; ++q) {
+    for (std::size_t q = 0; q < drawnquantity::count; ++q) {
         for (auto field : {&Spread::nominal, &Spread::mean, &Spread::sd, &Spread::p16, &Spread::p50, &Spread::p84}) {
             EXPECT_EQ(std::bit_cast<std::uint64_t>(withmodels.inputs[q].*field),
                       std::bit_cast<std::uint64_t>(without.inputs[q].*field)) << q;
             EXPECT_EQ(std::bit_cast<std::uint64_t>(without.total[q].*field),
                       std::bit_cast<std::uint64_t>(without.inputs[q].*field)) << q;
         }
-        if (q != drawn::ovalue) EXPECT_GT(withmodels.total[q].sd, withmodels.inputs[q].sd) << q;
+        if (q != drawnquantity::ovalue) EXPECT_GT(withmodels.total[q].sd, withmodels.inputs[q].sd) << q;
     }
 }
 
