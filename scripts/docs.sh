@@ -29,6 +29,8 @@ export QUORVEX_VERSION=$("$batch" --version | awk '{print $NF}')
 # The residual table and plot, and the example's curves, as the code makes them now.
 /usr/bin/python3 "$source/scripts/validation.py" "$stage/_generated/validation.png" > "$stage/_generated/validation-table.md"
 PYTHONWARNINGS=ignore::UserWarning /usr/bin/python3 "$source/examples/plot_curve.py" "$stage/_generated/melts_fo2.png" > /dev/null
+# The worked example of the models' own error, drawn now.
+/usr/bin/python3 "$source/scripts/uncertainty_example.py" "$stage/_generated"
 
 cd "$work"
 /usr/bin/python3 -m sphinx -q -W --keep-going -b "$builder" -d "$build/docs/$builder-doctrees" "$stage" "$build/docs/$builder"
