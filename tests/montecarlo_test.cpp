@@ -237,6 +237,18 @@ TEST(MonteCarlo, ModelErrorSpreadsTheTargetRatioByItsSdOverTheSlope) {
         EXPECT_EQ(mratio.nominal, at) << m.name;
         EXPECT_NEAR((mratio.p84 - mratio.p16) / 2, expected, 0.05 * expected) << m.name;
     }
+    // Draw by draw, each model's curve raised by its error meets the target at the ratio given.
+    std::vector<DrawOutcome> outcomes;
+    settings.draws = 20;
+    montecarlo(melt, evaluate(melt, melt.ownratio), settings, &target, &solution, &outcomes);
+    for (const DrawOutcome& o : outcomes) {
+        const double at = o.total[drawnquantity::targetratio];
+        EXPECT_NEAR(evaluate(melt, at).delqfm + o.draw.modelerror[0], target.value, 1e-9);
+        for (std::size_t i = 0; i < empiricalcount; ++i)
+            EXPECT_NEAR(empiricalmodels()[i].logfo2(melt, o.total[drawnquantity::empiricalratio + i]) +
+                            o.draw.modelerror[i + 1],
+                        targetlogfo2(melt, target), 1e-9);
+    }
 }
 
 // The models' errors are drawn after the inputs from each draw's own stream:
