@@ -262,7 +262,8 @@ int main(int argc, char* argv[]) {
            "--model-sd",
            [&montecarlo](const std::string& text) {
                const std::optional<quorvex::PerModel> parsed = parsemodelsd(text);
-               if (!parsed) throw CLI::ValidationError("--model-sd", "\"" + text + "\" is no model error: " + modelsdsyntax);
+               if (!parsed)
+                   throw CLI::ValidationError("--model-sd", "\"" + text + "\" is no model error: " + modelsdsyntax);
                montecarlo.modelsd = *parsed;
            },
            "Each model's own error, one sd of its log fO2 added in every draw (the _total spreads): whole, the "

@@ -155,66 +155,54 @@ double nearestroot(const Melt& melt, const Target& target, double nominalroot) {
     return nearest->ratio;
 }
 
+// What the models give for the melt at result r's ratio; with a target, the
+// ratio `root` at which the thermodynamic model meets it.
+DrawnValues valuesat(const Melt& melt, const Result& r, const Target* target, double root) {
+    namespace q = drawnquantity;
+    const std::span<const EmpiricalModel> models = empiricalmodels();
+    DrawnValues v;
+    v.fill(nan);
+    v[q::logfo2] = r.logfo2;
+    v[q::delqfm] = r.delqfm;
+    v[q::delnno] = r.delnno;
+    v[q::delcco] = r.delcco;
+    v[q::ovalue] = static_cast<double>(r.ovalue);
+    for (std::size_t i = 0; i < empiricalcount; ++i) v[q::empiricallogfo2 + i] = models[i].logfo2(melt, r.ratio);
+    if (target) {
+        v[q::targetratio] = root;
+        const double level = targetlogfo2(melt, *target);
+        for (std::size_t i = 0; i < empiricalcount; ++i) v[q::empiricalratio + i] = models[i].ratio(melt, level);
+    }
+    return v;
+}
+
 // Draw `draw` of the melt (its record number in its origin); with a target,
 // its root nearest `nominalroot`. A model's error raises its whole curve of
 // log fO2 against the ratio: its log fO2 and offsets by the error, and the
 // target is met where the curve without it meets the target less the error.
 DrawOutcome drawoutcome(const Melt& melt, const MonteCarlo& settings, long draw, const Target* target,
                         double nominalroot) {
+    namespace q = drawnquantity;
     DrawOutcome o{drawmelt(melt, settings, melt.origin.record, draw), {}, {}};
     const Melt& m = o.draw.melt;
-    const double ratio = o.draw.ratio;
     const PerModel& error = o.draw.modelerror;
-    const std::span<const EmpiricalModel> models = empiricalmodels();
-    DrawnValues& in = o.inputs;
-    in.fill(nan);
-    const Result r = evaluate(m, ratio);
-    in[drawnquantity::logfo2] = r.logfo2;
-    in[drawnquantity::delqfm] = r.delqfm;
-    in[drawnquantity::delnno] = r.delnno;
-    in[drawnquantity::delcco] = r.delcco;
-    in[drawnquantity::ovalue] = static_cast<double>(r.ovalue);
-    for (std::size_t i = 0; i < empiricalcount; ++i) in[drawnquantity::empiricallogfo2 + i] = models[i].logfo2(m, ratio);
-    const double level = target ? targetlogfo2(m, *target) : nan;
-    if (target) {
-        in[drawnquantity::targetratio] = nearestroot(m, *target, nominalroot);
-        for (std::size_t i = 0; i < empiricalcount; ++i) in[drawnquantity::empiricalratio + i] = models[i].ratio(m, level);
-    }
+    o.inputs = valuesat(m, evaluate(m, o.draw.ratio), target, target ? nearestroot(m, *target, nominalroot) : nan);
 
     DrawnValues& all = o.total;
-    all = in;
-    for (std::size_t q : {drawnquantity::logfo2, drawnquantity::delqfm, drawnquantity::delnno, drawnquantity::delcco}) all[q] = raised(in[q], error[0]);
+    all = o.inputs;
+    for (std::size_t k : {q::logfo2, q::delqfm, q::delnno, q::delcco}) all[k] = raised(all[k], error[0]);
     for (std::size_t i = 0; i < empiricalcount; ++i)
-        all[drawnquantity::empiricallogfo2 + i] = raised(in[drawnquantity::empiricallogfo2 + i], error[i + 1]);
-    if (target) {
-        if (error[0] != 0) {
-            Target lowered = *target;
-            lowered.value -= error[0];
-            all[drawnquantity::targetratio] = nearestroot(m, lowered, nominalroot);
-        }
-        for (std::size_t i = 0; i < empiricalcount; ++i)
-            if (error[i + 1] != 0) all[drawnquantity::empiricalratio + i] = models[i].ratio(m, level - error[i + 1]);
+        all[q::empiricallogfo2 + i] = raised(all[q::empiricallogfo2 + i], error[i + 1]);
+    if (!target) return o;
+    if (error[0] != 0) {
+        Target lowered = *target;
+        lowered.value -= error[0];
+        all[q::targetratio] = nearestroot(m, lowered, nominalroot);
     }
+    const double level = targetlogfo2(m, *target);
+    for (std::size_t i = 0; i < empiricalcount; ++i)
+        if (error[i + 1] != 0) all[q::empiricalratio + i] = empiricalmodels()[i].ratio(m, level - error[i + 1]);
     return o;
-}
-
-// The quantities without noise.
-DrawnValues nominalvalues(const Melt& melt, const Result& nominal, const Target* target, double nominalroot) {
-    const std::span<const EmpiricalModel> models = empiricalmodels();
-    DrawnValues v;
-    v.fill(nan);
-    v[drawnquantity::logfo2] = nominal.logfo2;
-    v[drawnquantity::delqfm] = nominal.delqfm;
-    v[drawnquantity::delnno] = nominal.delnno;
-    v[drawnquantity::delcco] = nominal.delcco;
-    v[drawnquantity::ovalue] = static_cast<double>(nominal.ovalue);
-    for (std::size_t i = 0; i < empiricalcount; ++i) v[drawnquantity::empiricallogfo2 + i] = models[i].logfo2(melt, nominal.ratio);
-    if (target) {
-        v[drawnquantity::targetratio] = nominalroot;
-        const double level = targetlogfo2(melt, *target);
-        for (std::size_t i = 0; i < empiricalcount; ++i) v[drawnquantity::empiricalratio + i] = models[i].ratio(melt, level);
-    }
-    return v;
 }
 
 }  // namespace
@@ -248,7 +236,7 @@ Spreads montecarlo(const Melt& melt, const Result& nominal, const MonteCarlo& se
     s.draws = static_cast<long>(n);
     s.clipped = std::count(clipped.begin(), clipped.end(), 1);
     s.targeted = target != nullptr;
-    const DrawnValues nominals = nominalvalues(melt, nominal, target, nominalroot);
+    const DrawnValues nominals = valuesat(melt, nominal, target, nominalroot);
     for (std::size_t q = 0; q < drawnquantity::count; ++q) {
         s.inputs[q] = spreadof(nominals[q], std::move(inputs[q]));
         s.total[q] = spreadof(nominals[q], std::move(total[q]));

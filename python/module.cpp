@@ -85,7 +85,8 @@ PYBIND11_MODULE(_core, m) {
             return spreadresults(frame, sd, rsd, first, settings, target, withdraws, jobs);
         },
         py::arg("frame"), py::arg("sd"), py::arg("rsd"), py::arg("first"), py::arg("draws"), py::arg("seed"),
-        py::arg("oxides"), py::arg("fe3"), py::arg("pressure"), py::arg("temperature"), py::arg("modelsd"), py::arg("target"),
+        py::arg("oxides"), py::arg("fe3"), py::arg("pressure"), py::arg("temperature"), py::arg("modelsd"),
+        py::arg("target"),
         py::arg("withdraws"), py::arg("jobs"));
     m.def("report", &writereport, py::arg("frame"), py::arg("path"), py::arg("jobs"));
 }

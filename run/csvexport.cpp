@@ -62,8 +62,8 @@ std::string csvname(const std::string& reportpath) {
 const std::vector<std::string>& spreadquantities() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> v = {"logfO2", "dQFM", "dNNO", "dCCO", "O_value", "Fe3_FeTot_target"};
-        for (const quorvex::EmpiricalModel& m : quorvex::empiricalmodels()) v.push_back("logfO2_" + std::string(m.name));
-        for (const quorvex::EmpiricalModel& m : quorvex::empiricalmodels()) v.push_back("Fe3_FeTot_" + std::string(m.name));
+        for (const char* prefix : {"logfO2_", "Fe3_FeTot_"})
+            for (const quorvex::EmpiricalModel& m : quorvex::empiricalmodels()) v.push_back(prefix + std::string(m.name));
         return v;
     }();
     return names;

@@ -66,8 +66,9 @@ int RecordTable::rowCount(const QModelIndex& parent) const { return parent.isVal
 int RecordTable::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns; }
 
 QString RecordTable::header(int column) {
-    static const char* const names[columns] = {"#",    "Title", "P (kbar)", "T (°C)",  "Fe3+/FeTot", "log fO2", "± log fO2",
-                                               "± with model", "ΔQFM", "ΔNNO", "ΔCCO", "O value", "Warnings"};
+    static const char* const names[columns] = {"#",       "Title",        "P (kbar)", "T (°C)", "Fe3+/FeTot",
+                                               "log fO2", "± log fO2",    "± with model", "ΔQFM", "ΔNNO",
+                                               "ΔCCO",    "O value",      "Warnings"};
     return column >= 0 && column < columns ? QString::fromUtf8(names[column]) : QString();
 }
 
@@ -91,7 +92,8 @@ void RecordTable::setspread(int record, double halfwidth, double halfwidthtotal)
 
 void RecordTable::forgetspreads() {
     spreads_.clear();
-    if (rowCount() > 0) emit dataChanged(index(0, logfo2spread), index(rowCount() - 1, logfo2spreadtotal), {Qt::DisplayRole});
+    if (rowCount() > 0)
+        emit dataChanged(index(0, logfo2spread), index(rowCount() - 1, logfo2spreadtotal), {Qt::DisplayRole});
 }
 
 double RecordTable::spreadof(int record, int column) const {

@@ -97,7 +97,8 @@ void UncertaintyDialog::accept() {
             return;
         }
     if (!parsemodelsd(modelsdbox_->text().toStdString())) {
-        problem_->setText(QString("Models' own error: \"%1\" is no model error; %2.").arg(modelsdbox_->text(), modelsdsyntax));
+        problem_->setText(
+            QString("Models' own error: \"%1\" is no model error; %2.").arg(modelsdbox_->text(), modelsdsyntax));
         problem_->show();
         modelsdbox_->setFocus();
         modelsdbox_->selectAll();

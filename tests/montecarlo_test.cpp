@@ -18,6 +18,7 @@
 namespace {
 
 using namespace quorvex;
+namespace q = drawnquantity;
 
 MonteCarlo noiseless(long draws) {
     MonteCarlo settings;
@@ -29,8 +30,8 @@ MonteCarlo noiseless(long draws) {
 // Every spread, from the inputs and with the models' error; a target's only with one.
 std::vector<const Spread*> quantities(const Spreads& s) {
     std::vector<const Spread*> list;
-    for (std::size_t q = 0; q < drawnquantity::count; ++q)
-        if (s.targeted || !giventarget(q)) list.insert(list.end(), {&s.inputs[q], &s.total[q]});
+    for (std::size_t k = 0; k < q::count; ++k)
+        if (s.targeted || !giventarget(k)) list.insert(list.end(), {&s.inputs[k], &s.total[k]});
     return list;
 }
 
@@ -59,10 +60,10 @@ TEST(MonteCarlo, WithoutUncertaintyEveryPercentileIsTheValueWithoutNoise) {
         for (double v : {q->mean, q->p16, q->p50, q->p84}) EXPECT_EQ(v, q->nominal);
         EXPECT_EQ(q->sd, 0);
     }
-    EXPECT_EQ(s.inputs[drawnquantity::targetratio].nominal, solution.roots.front().ratio);
+    EXPECT_EQ(s.inputs[q::targetratio].nominal, solution.roots.front().ratio);
     const EmpiricalModel& kc = empiricalmodels()[0];
-    EXPECT_EQ(s.total[drawnquantity::empiricalratio].nominal, kc.ratio(melt, targetlogfo2(melt, target)));
-    EXPECT_EQ(s.total[drawnquantity::empiricallogfo2].nominal, kc.logfo2(melt, melt.ownratio));
+    EXPECT_EQ(s.total[q::empiricalratio].nominal, kc.ratio(melt, targetlogfo2(melt, target)));
+    EXPECT_EQ(s.total[q::empiricallogfo2].nominal, kc.logfo2(melt, melt.ownratio));
 }
 
 TEST(MonteCarlo, TheSameSeedGivesTheSameNumbersOnAnyNumberOfThreads) {
@@ -164,7 +165,7 @@ TEST(MonteCarlo, ARatioDeviationSpreadsLogFo2ByTheSlope) {
     const Spreads s = montecarlo(melt, evaluate(melt, melt.ownratio), settings);
     const double h = 1e-4;
     const double slope = (evaluate(melt, melt.ownratio + h).logfo2 - evaluate(melt, melt.ownratio - h).logfo2) / (2 * h);
-    EXPECT_NEAR((s.inputs[drawnquantity::logfo2].p84 - s.inputs[drawnquantity::logfo2].p16) / 2, slope * 0.005, 0.05 * slope * 0.005);
+    EXPECT_NEAR((s.inputs[q::logfo2].p84 - s.inputs[q::logfo2].p16) / 2, slope * 0.005, 0.05 * slope * 0.005);
     EXPECT_EQ(s.clipped, 0);
 }
 
@@ -183,9 +184,9 @@ TEST(MonteCarlo, EachModelsErrorSpreadsItsLogFo2ByItsSd) {
         std::size_t quantity;
         double sd;
     } cases[] = {
-        {drawnquantity::logfo2, 0.6},  {drawnquantity::delqfm, 0.6}, {drawnquantity::delnno, 0.6}, {drawnquantity::delcco, 0.6},
-        {drawnquantity::ovalue, 0},    {drawnquantity::empiricallogfo2, 0.2}, {drawnquantity::empiricallogfo2 + 1, 0.35},
-        {drawnquantity::empiricallogfo2 + 2, 0.9},
+        {q::logfo2, 0.6},  {q::delqfm, 0.6}, {q::delnno, 0.6}, {q::delcco, 0.6},
+        {q::ovalue, 0},    {q::empiricallogfo2, 0.2}, {q::empiricallogfo2 + 1, 0.35},
+        {q::empiricallogfo2 + 2, 0.9},
     };
     for (const auto& c : cases) {
         const Spread &in = s.inputs[c.quantity], &all = s.total[c.quantity];
@@ -201,8 +202,8 @@ TEST(MonteCarlo, EachModelsErrorSpreadsItsLogFo2ByItsSd) {
     montecarlo(melt, evaluate(melt, melt.ownratio), settings, nullptr, nullptr, &outcomes);
     for (const DrawOutcome& o : outcomes) {
         EXPECT_NE(o.draw.modelerror[0], o.draw.modelerror[1]);
-        for (std::size_t q : {drawnquantity::logfo2, drawnquantity::delqfm, drawnquantity::delnno, drawnquantity::delcco})
-            EXPECT_NEAR(o.total[q] - o.inputs[q], o.draw.modelerror[0], 1e-12);
+        for (std::size_t k : {q::logfo2, q::delqfm, q::delnno, q::delcco})
+            EXPECT_NEAR(o.total[k] - o.inputs[k], o.draw.modelerror[0], 1e-12);
     }
 }
 
@@ -225,15 +226,15 @@ TEST(MonteCarlo, ModelErrorSpreadsTheTargetRatioByItsSdOverTheSlope) {
     };
     const double root = solution.roots.front().ratio;
     const double thermo = 0.1 / slopeat([&](double r) { return evaluate(melt, r).logfo2; }, root);
-    const Spread& ratio = s.total[drawnquantity::targetratio];
+    const Spread& ratio = s.total[q::targetratio];
     EXPECT_EQ(ratio.count, 5000);
-    EXPECT_EQ(s.inputs[drawnquantity::targetratio].sd, 0);
+    EXPECT_EQ(s.inputs[q::targetratio].sd, 0);
     EXPECT_NEAR((ratio.p84 - ratio.p16) / 2, thermo, 0.05 * thermo);
     for (std::size_t i = 0; i < empiricalcount; ++i) {
         const EmpiricalModel& m = empiricalmodels()[i];
         const double at = m.ratio(melt, targetlogfo2(melt, target));
         const double expected = settings.modelsd[i + 1] / slopeat([&](double r) { return m.logfo2(melt, r); }, at);
-        const Spread& mratio = s.total[drawnquantity::empiricalratio + i];
+        const Spread& mratio = s.total[q::empiricalratio + i];
         EXPECT_EQ(mratio.nominal, at) << m.name;
         EXPECT_NEAR((mratio.p84 - mratio.p16) / 2, expected, 0.05 * expected) << m.name;
     }
@@ -242,10 +243,10 @@ TEST(MonteCarlo, ModelErrorSpreadsTheTargetRatioByItsSdOverTheSlope) {
     settings.draws = 20;
     montecarlo(melt, evaluate(melt, melt.ownratio), settings, &target, &solution, &outcomes);
     for (const DrawOutcome& o : outcomes) {
-        const double at = o.total[drawnquantity::targetratio];
+        const double at = o.total[q::targetratio];
         EXPECT_NEAR(evaluate(melt, at).delqfm + o.draw.modelerror[0], target.value, 1e-9);
         for (std::size_t i = 0; i < empiricalcount; ++i)
-            EXPECT_NEAR(empiricalmodels()[i].logfo2(melt, o.total[drawnquantity::empiricalratio + i]) +
+            EXPECT_NEAR(empiricalmodels()[i].logfo2(melt, o.total[q::empiricalratio + i]) +
                             o.draw.modelerror[i + 1],
                         targetlogfo2(melt, target), 1e-9);
     }
@@ -265,14 +266,14 @@ TEST(MonteCarlo, ModelErrorsLeaveTheInputsDrawsAsTheyAre) {
     const Spreads withmodels = spreads();
     settings.modelsd.fill(0);
     const Spreads without = spreads();
-    for (std::size_t q = 0; q < drawnquantity::count; ++q) {
+    for (std::size_t k = 0; k < q::count; ++k) {
         for (auto field : {&Spread::nominal, &Spread::mean, &Spread::sd, &Spread::p16, &Spread::p50, &Spread::p84}) {
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(withmodels.inputs[q].*field),
-                      std::bit_cast<std::uint64_t>(without.inputs[q].*field)) << q;
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(without.total[q].*field),
-                      std::bit_cast<std::uint64_t>(without.inputs[q].*field)) << q;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(withmodels.inputs[k].*field),
+                      std::bit_cast<std::uint64_t>(without.inputs[k].*field)) << k;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(without.total[k].*field),
+                      std::bit_cast<std::uint64_t>(without.inputs[k].*field)) << k;
         }
-        if (q != drawnquantity::ovalue) EXPECT_GT(withmodels.total[q].sd, withmodels.inputs[q].sd) << q;
+        if (k != q::ovalue) EXPECT_GT(withmodels.total[k].sd, withmodels.inputs[k].sd) << k;
     }
 }
 

@@ -23,6 +23,7 @@
 #include "harness.h"
 
 using namespace quorvex;
+namespace q = drawnquantity;
 Q_DECLARE_METATYPE(Target)
 
 namespace {
@@ -162,7 +163,7 @@ private slots:
             h.form.results()->setmontecarlo(draws(300, seed));
             if (!waitspread(h)) return Seen{};
             const Spreads core = montecarlo(h.melt(1), evaluate(h.melt(1), h.melt(1).ownratio), draws(300, seed));
-            const quorvex::Spread &inputs = core.inputs[drawnquantity::logfo2], &total = core.total[drawnquantity::logfo2];
+            const quorvex::Spread &inputs = core.inputs[q::logfo2], &total = core.total[q::logfo2];
             return Seen{bandof(h), spreadcell(h, 1), QString::number((inputs.p84 - inputs.p16) / 2, 'f', 3),
                         spreadcell(h, 1, RecordTable::logfo2spreadtotal),
                         QString::number((total.p84 - total.p16) / 2, 'f', 3)};
@@ -210,14 +211,14 @@ private slots:
         QVERIFY(solution.found());
         const Spreads& shown = h.form.results()->spread()->spreads;
         QVERIFY(shown.targeted);
-        const quorvex::Spread &range = shown.inputs[drawnquantity::targetratio], &total = shown.total[drawnquantity::targetratio];
+        const quorvex::Spread &range = shown.inputs[q::targetratio], &total = shown.total[q::targetratio];
         const double answer = solution.roots.front().ratio;
         QVERIFY2(range.p16 < answer && answer < range.p84, qPrintable(QString("%1 outside %2 to %3").arg(answer).arg(range.p16).arg(range.p84)));
         QVERIFY(total.p16 < range.p16 && range.p84 < total.p84);
         const Spreads core = montecarlo(h.melt(record), evaluate(h.melt(record), h.melt(record).ownratio), draws(400, 3), &target, &solution);
-        QCOMPARE(range.p16, core.inputs[drawnquantity::targetratio].p16);
-        QCOMPARE(range.p84, core.inputs[drawnquantity::targetratio].p84);
-        QCOMPARE(total.p84, core.total[drawnquantity::targetratio].p84);
+        QCOMPARE(range.p16, core.inputs[q::targetratio].p16);
+        QCOMPARE(range.p84, core.inputs[q::targetratio].p84);
+        QCOMPARE(total.p84, core.total[q::targetratio].p84);
         QVERIFY(h.part<QLabel>("AnswerRange")->isVisible());
         const QString text = h.text("AnswerRange");
         for (const quorvex::Spread* s : {&range, &total})
