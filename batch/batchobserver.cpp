@@ -6,6 +6,7 @@
 
 #include "model/crosschecks.h"
 #include "run/fieldformat.h"
+#include "run/modelsdtext.h"
 #include "run/targettext.h"
 #include "textio/textprims.h"
 
@@ -33,15 +34,23 @@ void BatchObserver::warning(const InputWarning& w) {
 void BatchObserver::target(const Melt&, const TargetSolution& solution) { solution_ = solution; }
 
 void BatchObserver::spreads(const Melt& melt, const quorvex::Spreads& s) {
+    namespace drawnquantity = quorvex::drawnquantity;
     if (csv_) csv_->nextspreads(s);
     if (summary_) summary_->nextspreads(s);
-    const std::pair<const char*, const quorvex::Spread*> rows[] = {
-        {"log fO2", &s.logfo2}, {"DelQFM", &s.delqfm}, {"DelNNO", &s.delnno},
-        {"DelCCO", &s.delcco},  {"O value", &s.ovalue}, {"Fe3+/FeTot", s.targetratio ? &*s.targetratio : nullptr}};
-    for (const auto& [name, q] : rows) {
-        if (!q) continue;
+    static const char* const names[] = {"log fO2", "DelQFM", "DelNNO", "DelCCO", "O value", "Fe3+/FeTot"};
+    const auto models = quorvex::empiricalmodels();
+    for (std::size_t q = 0; q < drawnquantity::count; ++q) {
+        if (quorvex::giventarget(q) && !s.targeted) continue;
+        // The empirical models' with --models: their log fO2, then the ratio each gives for the target.
+        if (q >= drawnquantity::empiricallogfo2 && !models_) continue;
+        const std::string name = q < drawnquantity::empiricallogfo2 ? names[q]
+                                 : q < drawnquantity::empiricalratio
+                                     ? std::string(models[q - drawnquantity::empiricallogfo2].name)
+                                     : "Fe3 " + std::string(models[q - drawnquantity::empiricalratio].name);
+        const quorvex::Spread &in = s.inputs[q], &all = s.total[q];
         spreadrows_ += fieldtext(name, 10);
-        for (double v : {q->nominal, q->mean, q->sd, q->p16, q->p50, q->p84}) spreadrows_ += fieldreal(v, 9, 3);
+        for (double v : {in.nominal, in.mean, in.sd, in.p16, in.p50, in.p84}) spreadrows_ += fieldreal(v, 9, 3);
+        for (double v : {all.sd, all.p16, all.p84}) spreadrows_ += fieldreal(v, 10, 3);
         spreadrows_ += fieldreal(s.clippedfraction(), 9, 3) + "  " + showntext(melt.title) + '\n';
     }
 }
@@ -49,10 +58,12 @@ void BatchObserver::spreads(const Melt& melt, const quorvex::Spreads& s) {
 void BatchObserver::writespreads(std::ostream& out, const quorvex::MonteCarlo& settings) const {
     if (spreadrows_.empty()) return;
     out << "Uncertainty in " << inname_ << ": " << settings.draws << " draws, seed " << settings.seed
-        << "; p16 to p84 hold the central 68 %"
+        << "; p16 to p84 hold the central 68 %; _total: with each model's own error, sd "
+        << listmodelsd(settings.modelsd) << " (" << describemodelsd(settings.modelsd) << ")"
         << (target_ ? "; Fe3+/FeTot: the ratio that meets " + describetarget(*target_) : std::string()) << '\n'
         << fieldtext("quantity", 10) << fieldtext("nominal", 9) << fieldtext("mean", 9) << fieldtext("sd", 9)
-        << fieldtext("p16", 9) << fieldtext("p50", 9) << fieldtext("p84", 9) << fieldtext("clipped", 9) << "  title\n"
+        << fieldtext("p16", 9) << fieldtext("p50", 9) << fieldtext("p84", 9) << fieldtext("sd_total", 10)
+        << fieldtext("p16_total", 10) << fieldtext("p84_total", 10) << fieldtext("clipped", 9) << "  title\n"
         << spreadrows_;
 }
 

@@ -23,6 +23,7 @@
 #include "run/methodstext.h"
 #include "run/provenance.h"
 #include "run/pathexport.h"
+#include "run/modelsdtext.h"
 #include "run/reportfile.h"
 #include "run/runreport.h"
 #include "run/tablesource.h"
@@ -357,6 +358,18 @@ int main(int argc, char* argv[]) {
                  "models it uses (files may be left out).");
     PathOptions pathoptions;
     addpathoptions(app, pathoptions);
+    app.add_option_function<std::string>(
+           "--model-sd",
+           [&montecarlo](const std::string& text) {
+               const std::optional<quorvex::PerModel> parsed = parsemodelsd(text);
+               if (!parsed)
+                   throw CLI::ValidationError("--model-sd", "\"" + text + "\" is no model error: " + modelsdsyntax);
+               montecarlo.modelsd = *parsed;
+           },
+           "Each model's own error, one sd of its log fO2 added in every draw (the _total spreads): whole, the "
+           "validation's figure over every experiment (default); in-range, over those in the model's range; none; "
+           "or model=sd pairs such as thermo=0.5,kc1991=0.4 (thermo, kc1991, b2018, on2018).")
+        ->type_name("SD");
     app.add_flag("--to-composition", options.tocomposition,
                  "Write each spreadsheet as the equivalent composition file on standard output; no report.");
     app.add_option("FILE", files,
@@ -402,7 +415,7 @@ int main(int argc, char* argv[]) {
         montecarlo.draws = draws;
         options.run.montecarlo = montecarlo;
     } else {
-        for (const char* name : {"--seed", "--sd-oxides", "--sd-fe3", "--sd-p", "--sd-t"})
+        for (const char* name : {"--seed", "--sd-oxides", "--sd-fe3", "--sd-p", "--sd-t", "--model-sd"})
             if (app.count(name)) {
                 std::cerr << "quorvex-batch: " << name << " sets the draws of --mc N, which was not given\nTry "
                           << "'quorvex-batch --help'.\n";

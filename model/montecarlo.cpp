@@ -5,10 +5,12 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <span>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include "model/crosschecks.h"
 #include "model/iron.h"
 #include "model/oxides.h"
 
@@ -42,7 +44,7 @@ private:
 };
 
 // x with noise of deviation d; clipping below at 0 when `positive`.
-double drawn(double x, const Deviation& d, double z, bool positive, bool& clipped) {
+double noisy(double x, const Deviation& d, double z, bool positive, bool& clipped) {
     const double sd = d.of(x);
     if (sd == 0) return x;  // unchanged to the bit
     const double v = x + sd * z;
@@ -79,6 +81,9 @@ Draw drawmelt(const Melt& melt, const MonteCarlo& settings, long record, long dr
     double z[oxidecount + 1];
     for (int i = 1; i <= oxidecount; ++i) z[i] = stream.normal();
     const double zfeotot = stream.normal(), zfe3 = stream.normal(), zP = stream.normal(), zT = stream.normal();
+    // The models' errors last, so that the inputs are drawn as without them.
+    PerModel zmodel;
+    for (double& z : zmodel) z = stream.normal();
 
     const Deviations& own = melt.deviations;
     Draw d{melt, melt.ownratio, false};
@@ -86,11 +91,11 @@ Draw drawmelt(const Melt& melt, const MonteCarlo& settings, long record, long dr
     OxideValues wt = melt.oxidewt;
     for (int i = 1; i <= oxidecount; ++i) {
         if (i == FeO || i == Fe2O3) continue;
-        wt[i] = drawn(wt[i], own.oxides[i].value_or(settings.oxides), z[i], true, d.clipped);
+        wt[i] = noisy(wt[i], own.oxides[i].value_or(settings.oxides), z[i], true, d.clipped);
         oxideschanged |= wt[i] != melt.oxidewt[i];
     }
     // Iron as analysed apart: its total, and how much of it is ferric.
-    const double feotot = drawn(melt.feotot, own.feotot.value_or(settings.oxides), zfeotot, true, d.clipped);
+    const double feotot = noisy(melt.feotot, own.feotot.value_or(settings.oxides), zfeotot, true, d.clipped);
     const Deviation fe3 = own.fe3.value_or(settings.fe3);
     if (fe3.of(melt.ownratio) != 0) {
         const double r = melt.ownratio + fe3.of(melt.ownratio) * zfe3;
@@ -104,8 +109,10 @@ Draw drawmelt(const Melt& melt, const MonteCarlo& settings, long record, long dr
         d.melt.deviations = melt.deviations;
         d.melt.measuredlogfo2 = melt.measuredlogfo2;
     }
-    d.melt.P = drawn(melt.P, own.P.value_or(settings.P), zP, true, d.clipped);
-    d.melt.T = drawn(melt.T, own.T.value_or(settings.T), zT, false, d.clipped);
+    d.melt.P = noisy(melt.P, own.P.value_or(settings.P), zP, true, d.clipped);
+    d.melt.T = noisy(melt.T, own.T.value_or(settings.T), zT, false, d.clipped);
+    for (std::size_t i = 0; i < comparedmodels; ++i)
+        d.modelerror[i] = settings.modelsd[i] == 0 ? 0 : settings.modelsd[i] * zmodel[i];
     return d;
 }
 
@@ -131,20 +138,70 @@ Spread spreadof(double nominal, std::vector<double> values) {
 
 namespace {
 
-// Draw `draw` of the melt (its record number in its origin); with a target,
-// its root nearest `nominalroot` (the first when that is NaN).
-DrawOutcome drawoutcome(const Melt& melt, const MonteCarlo& settings, long draw, const Target* target,
-                        double nominalroot) {
-    DrawOutcome o{drawmelt(melt, settings, melt.origin.record, draw), {}, std::numeric_limits<double>::quiet_NaN()};
-    o.result = evaluate(o.draw.melt, o.draw.ratio);
-    if (!target) return o;
-    const TargetSolution found = solvetarget(o.draw.melt, *target);
-    if (found.roots.empty()) return o;
-    // Of several roots, the one on the nominal root's branch.
+const double nan = std::numeric_limits<double>::quiet_NaN();
+
+// x on a curve raised by e; x itself, to the bit, for no error.
+double raised(double x, double e) { return e == 0 ? x : x + e; }
+
+// The ratio at which the melt meets the target nearest `nominalroot` (the
+// first when that is NaN): of several roots, the one on the nominal root's
+// branch. NaN when it meets it nowhere.
+double nearestroot(const Melt& melt, const Target& target, double nominalroot) {
+    const TargetSolution found = solvetarget(melt, target);
+    if (found.roots.empty()) return nan;
     const Result* nearest = &found.roots.front();
     for (const Result& root : found.roots)
         if (std::abs(root.ratio - nominalroot) < std::abs(nearest->ratio - nominalroot)) nearest = &root;
-    o.targetratio = nearest->ratio;
+    return nearest->ratio;
+}
+
+// What the models give for the melt at result r's ratio; with a target, the
+// ratio `root` at which the thermodynamic model meets it.
+DrawnValues valuesat(const Melt& melt, const Result& r, const Target* target, double root) {
+    namespace q = drawnquantity;
+    const std::span<const EmpiricalModel> models = empiricalmodels();
+    DrawnValues v;
+    v.fill(nan);
+    v[q::logfo2] = r.logfo2;
+    v[q::delqfm] = r.delqfm;
+    v[q::delnno] = r.delnno;
+    v[q::delcco] = r.delcco;
+    v[q::ovalue] = static_cast<double>(r.ovalue);
+    for (std::size_t i = 0; i < empiricalcount; ++i) v[q::empiricallogfo2 + i] = models[i].logfo2(melt, r.ratio);
+    if (target) {
+        v[q::targetratio] = root;
+        const double level = targetlogfo2(melt, *target);
+        for (std::size_t i = 0; i < empiricalcount; ++i) v[q::empiricalratio + i] = models[i].ratio(melt, level);
+    }
+    return v;
+}
+
+// Draw `draw` of the melt (its record number in its origin); with a target,
+// its root nearest `nominalroot`. A model's error raises its whole curve of
+// log fO2 against the ratio: its log fO2 and offsets by the error, and the
+// target is met where the curve without it meets the target less the error.
+DrawOutcome drawoutcome(const Melt& melt, const MonteCarlo& settings, long draw, const Target* target,
+                        double nominalroot) {
+    namespace q = drawnquantity;
+    DrawOutcome o{drawmelt(melt, settings, melt.origin.record, draw), {}, {}};
+    const Melt& m = o.draw.melt;
+    const PerModel& error = o.draw.modelerror;
+    o.inputs = valuesat(m, evaluate(m, o.draw.ratio), target, target ? nearestroot(m, *target, nominalroot) : nan);
+
+    DrawnValues& all = o.total;
+    all = o.inputs;
+    for (std::size_t k : {q::logfo2, q::delqfm, q::delnno, q::delcco}) all[k] = raised(all[k], error[0]);
+    for (std::size_t i = 0; i < empiricalcount; ++i)
+        all[q::empiricallogfo2 + i] = raised(all[q::empiricallogfo2 + i], error[i + 1]);
+    if (!target) return o;
+    if (error[0] != 0) {
+        Target lowered = *target;
+        lowered.value -= error[0];
+        all[q::targetratio] = nearestroot(m, lowered, nominalroot);
+    }
+    const double level = targetlogfo2(m, *target);
+    for (std::size_t i = 0; i < empiricalcount; ++i)
+        if (error[i + 1] != 0) all[q::empiricalratio + i] = empiricalmodels()[i].ratio(m, level - error[i + 1]);
     return o;
 }
 
@@ -153,8 +210,12 @@ DrawOutcome drawoutcome(const Melt& melt, const MonteCarlo& settings, long draw,
 Spreads montecarlo(const Melt& melt, const Result& nominal, const MonteCarlo& settings, const Target* target,
                    const TargetSolution* solution, std::vector<DrawOutcome>* outcomes, const std::atomic<bool>* stop) {
     const std::size_t n = static_cast<std::size_t>(std::max(0L, settings.draws));
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::vector<double> logfo2(n), qfm(n), nno(n), cco(n), ovalue(n), ratio(n, nan);
+    // Quantity q of draw k at [q][k], from the inputs and with the models' error.
+    std::array<std::vector<double>, drawnquantity::count> inputs, total;
+    for (std::size_t q = 0; q < drawnquantity::count; ++q) {
+        inputs[q].assign(n, nan);
+        total[q].assign(n, nan);
+    }
     std::vector<char> clipped(n);
     const double nominalroot = solution && !solution->roots.empty() ? solution->roots.front().ratio : nan;
     if (outcomes) outcomes->assign(n, DrawOutcome{});
@@ -164,24 +225,22 @@ Spreads montecarlo(const Melt& melt, const Result& nominal, const MonteCarlo& se
         for (std::size_t k = range.begin(); k != range.end(); ++k) {
             const DrawOutcome o = drawoutcome(melt, settings, static_cast<long>(k), target, nominalroot);
             clipped[k] = o.draw.clipped;
-            logfo2[k] = o.result.logfo2;
-            qfm[k] = o.result.delqfm;
-            nno[k] = o.result.delnno;
-            cco[k] = o.result.delcco;
-            ovalue[k] = static_cast<double>(o.result.ovalue);
-            ratio[k] = o.targetratio;
+            for (std::size_t q = 0; q < drawnquantity::count; ++q) {
+                inputs[q][k] = o.inputs[q];
+                total[q][k] = o.total[q];
+            }
             if (outcomes) (*outcomes)[k] = o;
         }
     });
     Spreads s;
     s.draws = static_cast<long>(n);
     s.clipped = std::count(clipped.begin(), clipped.end(), 1);
-    s.logfo2 = spreadof(nominal.logfo2, std::move(logfo2));
-    s.delqfm = spreadof(nominal.delqfm, std::move(qfm));
-    s.delnno = spreadof(nominal.delnno, std::move(nno));
-    s.delcco = spreadof(nominal.delcco, std::move(cco));
-    s.ovalue = spreadof(static_cast<double>(nominal.ovalue), std::move(ovalue));
-    if (target) s.targetratio = spreadof(nominalroot, std::move(ratio));
+    s.targeted = target != nullptr;
+    const DrawnValues nominals = valuesat(melt, nominal, target, nominalroot);
+    for (std::size_t q = 0; q < drawnquantity::count; ++q) {
+        s.inputs[q] = spreadof(nominals[q], std::move(inputs[q]));
+        s.total[q] = spreadof(nominals[q], std::move(total[q]));
+    }
     return s;
 }
 

@@ -15,6 +15,7 @@
 #include "run/deviationtext.h"
 #include "run/provenance.h"
 #include "run/targettext.h"
+#include "run/modelsdtext.h"
 #include "spreads.h"
 #include "summary.h"
 #include "textio/errors.h"
@@ -35,9 +36,10 @@ quorvex::Deviation deviation(const std::string& text, const char* name) {
     return *d;
 }
 
-// The draws as the batch command's --mc, --seed and --sd-* options set them.
+// The draws as the batch command's --mc, --seed, --sd-* and --model-sd options set them.
 quorvex::MonteCarlo drawsettings(long draws, std::uint64_t seed, const std::string& oxides, const std::string& fe3,
-                                 const std::string& pressure, const std::string& temperature) {
+                                 const std::string& pressure, const std::string& temperature,
+                                 const std::string& modelsd) {
     quorvex::MonteCarlo settings;
     settings.draws = draws;
     settings.seed = seed;
@@ -45,6 +47,9 @@ quorvex::MonteCarlo drawsettings(long draws, std::uint64_t seed, const std::stri
     settings.fe3 = deviation(fe3, "sd_fe3");
     settings.P = deviation(pressure, "sd_p");
     settings.T = deviation(temperature, "sd_t");
+    const std::optional<quorvex::PerModel> models = parsemodelsd(modelsd);
+    if (!models) throw py::value_error("model_sd: \"" + modelsd + "\" is no model error: " + modelsdsyntax);
+    settings.modelsd = *models;
     return settings;
 }
 
@@ -112,12 +117,15 @@ PYBIND11_MODULE(_core, m) {
         "montecarlo",
         [](const py::tuple& frame, const Numbers& sd, const Numbers& rsd, long first, long draws, std::uint64_t seed,
            const std::string& oxides, const std::string& fe3, const std::string& pressure,
-           const std::string& temperature, const std::optional<std::string>& target, bool withdraws, int jobs) {
-            return spreadresults(frame, sd, rsd, first, drawsettings(draws, seed, oxides, fe3, pressure, temperature),
-                                 target, withdraws, jobs);
+           const std::string& temperature, const std::string& modelsd, const std::optional<std::string>& target,
+           bool withdraws, int jobs) {
+            return spreadresults(frame, sd, rsd, first,
+                                 drawsettings(draws, seed, oxides, fe3, pressure, temperature, modelsd), target,
+                                 withdraws, jobs);
         },
         py::arg("frame"), py::arg("sd"), py::arg("rsd"), py::arg("first"), py::arg("draws"), py::arg("seed"),
-        py::arg("oxides"), py::arg("fe3"), py::arg("pressure"), py::arg("temperature"), py::arg("target"),
+        py::arg("oxides"), py::arg("fe3"), py::arg("pressure"), py::arg("temperature"), py::arg("modelsd"),
+        py::arg("target"),
         py::arg("withdraws"), py::arg("jobs"));
     m.def("path", &pathresults, py::arg("frame"), py::arg("P"), py::arg("T"), py::arg("mode"), py::arg("target"),
           py::arg("jobs"));
@@ -129,15 +137,15 @@ PYBIND11_MODULE(_core, m) {
         "summary",
         [](const py::tuple& frame, const Numbers& sd, const Numbers& rsd, long first, long draws, std::uint64_t seed,
            const std::string& oxides, const std::string& fe3, const std::string& pressure,
-           const std::string& temperature, const std::optional<std::string>& target, std::optional<int> digits,
-           const std::string& source, int jobs) {
+           const std::string& temperature, const std::string& modelsd, const std::optional<std::string>& target,
+           std::optional<int> digits, const std::string& source, int jobs) {
             std::optional<quorvex::MonteCarlo> settings;
-            if (draws > 0) settings = drawsettings(draws, seed, oxides, fe3, pressure, temperature);
+            if (draws > 0) settings = drawsettings(draws, seed, oxides, fe3, pressure, temperature, modelsd);
             return summarytable(frame, sd, rsd, first, settings, target, digits, source, jobs);
         },
         py::arg("frame"), py::arg("sd"), py::arg("rsd"), py::arg("first"), py::arg("draws"), py::arg("seed"),
-        py::arg("oxides"), py::arg("fe3"), py::arg("pressure"), py::arg("temperature"), py::arg("target"),
-        py::arg("digits"), py::arg("source"), py::arg("jobs"));
+        py::arg("oxides"), py::arg("fe3"), py::arg("pressure"), py::arg("temperature"), py::arg("modelsd"),
+        py::arg("target"), py::arg("digits"), py::arg("source"), py::arg("jobs"));
     // The JSON the batch command writes beside a table, of a run with these
     // options: `inputs` (file, SHA-256) pairs, `where` the conditions for rows
     // that give none (P, T, ratio), no draws when `draws` is 0.
@@ -146,7 +154,8 @@ PYBIND11_MODULE(_core, m) {
         [](const std::string& table, const std::vector<std::pair<std::string, std::string>>& inputs, bool models,
            const std::string& sheet, const std::array<std::optional<double>, 3>& where,
            const std::optional<std::string>& target, long draws, std::uint64_t seed, const std::string& oxides,
-           const std::string& fe3, const std::string& pressure, const std::string& temperature) {
+           const std::string& fe3, const std::string& pressure, const std::string& temperature,
+           const std::string& modelsd) {
             RunSettings settings;
             settings.table.sheet = sheet;
             settings.table.options = {where[0], where[1], where[2]};
@@ -154,12 +163,13 @@ PYBIND11_MODULE(_core, m) {
                 settings.target = parsetarget(*target);
                 if (!settings.target) throw py::value_error(notatarget(*target));
             }
-            if (draws > 0) settings.montecarlo = drawsettings(draws, seed, oxides, fe3, pressure, temperature);
+            if (draws > 0)
+                settings.montecarlo = drawsettings(draws, seed, oxides, fe3, pressure, temperature, modelsd);
             std::vector<InputIdentity> identities;
             for (const auto& [file, sha256] : inputs) identities.push_back({file, sha256});
             return provenancejson(settings, models, identities, table);
         },
         py::arg("table"), py::arg("inputs"), py::arg("models"), py::arg("sheet"), py::arg("where"), py::arg("target"),
         py::arg("draws"), py::arg("seed"), py::arg("oxides"), py::arg("fe3"), py::arg("pressure"),
-        py::arg("temperature"));
+        py::arg("temperature"), py::arg("modelsd"));
 }

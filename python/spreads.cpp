@@ -11,7 +11,6 @@
 #include "run/targettext.h"
 
 namespace py = pybind11;
-using quorvex::Spread;
 using quorvex::Spreads;
 
 namespace {
@@ -31,10 +30,32 @@ struct Table {
     }
 };
 
-// Each quantity's nominal value, then the export's spread columns.
-std::vector<std::string> spreadheaders() {
-    std::vector<std::string> headers(std::begin(spreadquantities), std::end(spreadquantities));
-    for (std::string& column : spreadcolumns()) headers.push_back(std::move(column));
+// The quantities given: a target's only with one.
+std::vector<std::size_t> givenquantities(bool targeted) {
+    std::vector<std::size_t> given;
+    for (std::size_t q = 0; q < quorvex::drawnquantity::count; ++q)
+        if (targeted || !quorvex::giventarget(q)) given.push_back(q);
+    return given;
+}
+
+// Each quantity's nominal value, then its spread columns, then the draws and
+// the fraction clipped, as the export names them.
+std::vector<std::string> spreadheaders(const std::vector<std::size_t>& given) {
+    std::vector<std::string> headers;
+    for (std::size_t q : given) headers.push_back(spreadquantities()[q]);
+    for (std::size_t q : given)
+        for (std::string& column : spreadcolumns(q)) headers.push_back(std::move(column));
+    headers.insert(headers.end(), {"draws", "clipped_fraction"});
+    return headers;
+}
+
+// A draw's columns: the drawn P, T and ratio, each quantity from the inputs
+// alone and with the models' error, and whether it was clipped.
+std::vector<std::string> drawheaders(const std::vector<std::size_t>& given) {
+    std::vector<std::string> headers = {"draw", "P_kbar", "T_C", "Fe3_FeTot"};
+    for (std::size_t q : given) headers.push_back(spreadquantities()[q]);
+    for (std::size_t q : given) headers.push_back(spreadquantities()[q] + "_total");
+    headers.push_back("clipped");
     return headers;
 }
 
@@ -63,11 +84,9 @@ py::dict spreadresults(const py::tuple& frame, const Numbers& sd, const Numbers&
     const std::vector<quorvex::Melt> melts = drawnmelts(frame, sd, rsd, first);
 
     const std::size_t n = melts.size(), draws = static_cast<std::size_t>(std::max(0L, settings.draws));
-    const Table table(spreadheaders(), n);
-    const Table each(withdraws ? std::vector<std::string>{"draw", "P_kbar", "T_C", "Fe3_FeTot", "logfO2", "dQFM", "dNNO",
-                                                          "dCCO", "O_value", "Fe3_FeTot_target", "clipped"}
-                               : std::vector<std::string>{},
-                     withdraws ? n * draws : 0);
+    const std::vector<std::size_t> given = givenquantities(target.has_value());
+    const Table table(spreadheaders(given), n);
+    const Table each(withdraws ? drawheaders(given) : std::vector<std::string>{}, withdraws ? n * draws : 0);
     std::vector<std::string> diagnostics(n);
     {
         py::gil_scoped_release nogil;
@@ -80,27 +99,24 @@ py::dict spreadresults(const py::tuple& frame, const Numbers& sd, const Numbers&
             std::vector<quorvex::DrawOutcome> outcomes;
             const Spreads s = quorvex::montecarlo(m, record.own, settings, target ? &*target : nullptr,
                                                   solution ? &*solution : nullptr, withdraws ? &outcomes : nullptr);
-            if (std::string shaky = quorvex::illconditioned(s.logfo2); !shaky.empty())
+            if (std::string shaky = quorvex::illconditioned(s.inputs[quorvex::drawnquantity::logfo2]); !shaky.empty())
                 record.diagnostics.push_back(std::move(shaky));
             diagnostics[i] = quorvex::diagnosticsline(record.diagnostics);
-            const Spread nothing{.nominal = NAN, .mean = NAN, .sd = NAN, .p16 = NAN, .p50 = NAN, .p84 = NAN};
-            const Spread* spread[] = {&s.logfo2, &s.delqfm, &s.delnno, &s.delcco, &s.ovalue,
-                                      s.targetratio ? &*s.targetratio : &nothing};
             std::size_t c = 0;
-            for (const Spread* q : spread) table.columns[c++][i] = q->nominal;
-            for (const Spread* q : spread)
-                for (double v : {q->mean, q->sd, q->p16, q->p50, q->p84}) table.columns[c++][i] = v;
+            for (std::size_t q : given) table.columns[c++][i] = s.inputs[q].nominal;
+            for (std::size_t q : given)
+                for (double v : spreadvalues(s, q)) table.columns[c++][i] = v;
             table.columns[c++][i] = static_cast<double>(s.draws);
             table.columns[c][i] = s.clippedfraction();
             for (std::size_t k = 0; k < outcomes.size(); ++k) {
                 const quorvex::DrawOutcome& o = outcomes[k];
-                const quorvex::Result& r = o.result;
                 const std::size_t row = i * draws + k;
                 std::size_t d = 0;
-                for (double v : {static_cast<double>(k), o.draw.melt.P, o.draw.melt.T - celsiustokelvin, r.ratio,
-                                 r.logfo2, r.delqfm, r.delnno, r.delcco, static_cast<double>(r.ovalue), o.targetratio,
-                                 o.draw.clipped ? 1.0 : 0.0})
+                for (double v : {static_cast<double>(k), o.draw.melt.P, o.draw.melt.T - celsiustokelvin, o.draw.ratio})
                     each.columns[d++][row] = v;
+                for (std::size_t q : given) each.columns[d++][row] = o.inputs[q];
+                for (std::size_t q : given) each.columns[d++][row] = o.total[q];
+                each.columns[d][row] = o.draw.clipped ? 1.0 : 0.0;
             }
         });
     }

@@ -39,7 +39,7 @@ py::bytes summarytable(const py::tuple& frame, const Numbers& sd, const Numbers&
             if (!settings) return;
             r.spreads = quorvex::montecarlo(m, r.results.own, *settings, target ? &*target : nullptr,
                                             r.solution ? &*r.solution : nullptr);
-            if (std::string shaky = quorvex::illconditioned(r.spreads->logfo2); !shaky.empty())
+            if (std::string shaky = quorvex::illconditioned(r.spreads->inputs[quorvex::drawnquantity::logfo2]); !shaky.empty())
                 r.results.diagnostics.push_back(std::move(shaky));
         });
     }

@@ -55,11 +55,49 @@ std::string csvname(const std::string& reportpath) {
     return base + ".csv";
 }
 
+const std::vector<std::string>& spreadquantities() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v = {"logfO2", "dQFM", "dNNO", "dCCO", "O_value", "Fe3_FeTot_target"};
+        for (const char* prefix : {"logfO2_", "Fe3_FeTot_"})
+            for (const quorvex::EmpiricalModel& m : quorvex::empiricalmodels()) v.push_back(prefix + std::string(m.name));
+        return v;
+    }();
+    return names;
+}
+
+namespace {
+
+constexpr std::pair<const char*, double quorvex::Spread::*> statistics[] = {
+    {"mean", &quorvex::Spread::mean}, {"sd", &quorvex::Spread::sd},   {"p16", &quorvex::Spread::p16},
+    {"p50", &quorvex::Spread::p50},   {"p84", &quorvex::Spread::p84},
+};
+
+}  // namespace
+
+std::array<std::string, spreadstatistics> spreadcolumns(std::size_t q) {
+    std::array<std::string, spreadstatistics> columns;
+    std::size_t c = 0;
+    for (const auto& [name, member] : statistics) {
+        columns[c++] = spreadquantities()[q] + '_' + name;
+        columns[c++] = spreadquantities()[q] + '_' + name + "_total";
+    }
+    return columns;
+}
+
+std::array<double, spreadstatistics> spreadvalues(const quorvex::Spreads& s, std::size_t q) {
+    std::array<double, spreadstatistics> values;
+    std::size_t c = 0;
+    for (const auto& [name, member] : statistics) {
+        values[c++] = s.inputs[q].*member;
+        values[c++] = s.total[q].*member;
+    }
+    return values;
+}
+
 std::vector<std::string> spreadcolumns() {
     std::vector<std::string> columns;
-    for (const char* quantity : spreadquantities)
-        for (const char* statistic : {"mean", "sd", "p16", "p50", "p84"})
-            columns.push_back(std::string(quantity) + '_' + statistic);
+    for (std::size_t q = 0; q < quorvex::drawnquantity::count; ++q)
+        for (std::string& column : spreadcolumns(q)) columns.push_back(std::move(column));
     columns.insert(columns.end(), {"draws", "clipped_fraction"});
     return columns;
 }
@@ -94,10 +132,8 @@ CsvExport::CsvExport(std::ostream& out, bool spreads) : out_(out), withspreads_(
 }
 
 void CsvExport::spreadcells(const quorvex::Spreads& s) {
-    const quorvex::Spread nothing{.mean = NAN, .sd = NAN, .p16 = NAN, .p50 = NAN, .p84 = NAN};
-    for (const quorvex::Spread& q :
-         {s.logfo2, s.delqfm, s.delnno, s.delcco, s.ovalue, s.targetratio.value_or(nothing)})
-        for (double v : {q.mean, q.sd, q.p16, q.p50, q.p84}) out_ << ',' << shortest(v);
+    for (std::size_t q = 0; q < quorvex::drawnquantity::count; ++q)
+        for (double v : spreadvalues(s, q)) out_ << ',' << shortest(v);
     out_ << ',' << s.draws << ',' << shortest(s.clippedfraction());
 }
 

@@ -14,6 +14,7 @@
 // uncertainties, the spreads on its own row. RFC 4180 quoting, numbers in the shortest form that reads back
 // to the same double, a value that is no number as an empty cell and infinite
 // ones as inf and -inf. The window and the batch command write it alike.
+#include <array>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -24,10 +25,21 @@
 #include "model/montecarlo.h"
 #include "model/targetsolver.h"
 
-// The quantities whose spreads the export gives, in its order, and its
-// columns for them: each one's mean, sd, p16, p50 and p84, then the number of
-// draws and the fraction clipped.
-inline constexpr const char* spreadquantities[] = {"logfO2", "dQFM", "dNNO", "dCCO", "O_value", "Fe3_FeTot_target"};
+// The quantities whose spreads the export gives, in the order of
+// model/montecarlo.h's drawnquantity:: and named as the export names their values:
+// logfO2, dQFM, dNNO, dCCO, O_value, Fe3_FeTot_target, logfO2_KC1991 ...,
+// Fe3_FeTot_KC1991 ...
+const std::vector<std::string>& spreadquantities();
+
+// The columns of quantity q's spread: each statistic from the inputs alone
+// and, beside it, with the models' own error: logfO2_mean,
+// logfO2_mean_total, logfO2_sd, logfO2_sd_total, ... p84_total.
+inline constexpr std::size_t spreadstatistics = 10;
+std::array<std::string, spreadstatistics> spreadcolumns(std::size_t q);
+// Their values, in that order.
+std::array<double, spreadstatistics> spreadvalues(const quorvex::Spreads& s, std::size_t q);
+
+// Every quantity's columns, then the number of draws and the fraction clipped.
 std::vector<std::string> spreadcolumns();
 
 class CsvExport {

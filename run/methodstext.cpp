@@ -5,6 +5,7 @@
 #include "model/crosschecks.h"
 #include "run/citations.h"
 #include "run/deviationtext.h"
+#include "run/modelsdtext.h"
 #include "run/targettext.h"
 
 namespace {
@@ -59,6 +60,11 @@ std::string methodstext(const RunSettings& settings, bool models) {
             << " on each oxide and on total iron, " << describedeviation(mc.fe3) << " on Fe3+/FeTot, " << relativeor(mc.P, " kbar")
             << " on pressure and " << relativeor(mc.T, " °C")
             << " on temperature, where the analysis gives none of its own.";
+        const std::string modelsd = listmodelsd(mc.modelsd);
+        if (describemodelsd(mc.modelsd) != "none")
+            out << " Each draw also adds to each model's log fO2 a normal deviate with that model's own error, the "
+                   "standard deviation of its residuals against experiments (" << modelsd
+                << " log units); spreads are given from the analytical uncertainties alone and with this model error.";
     }
     out << "\n\nReferences\n" << modelcitation() << '\n';
     out << buffercitation(quorvex::Buffer::frostqfm) << '\n' << buffercitation(quorvex::Buffer::oneillqfm) << '\n';

@@ -12,6 +12,7 @@
 #include "model/crosschecks.h"
 #include "run/citations.h"
 #include "run/deviationtext.h"
+#include "run/modelsdtext.h"
 #include "run/reportfile.h"
 #include "run/targettext.h"
 
@@ -59,6 +60,8 @@ Json options(const RunSettings& settings, bool models) {
         o["sd_fe3"] = describedeviation(mc.fe3);
         o["sd_p"] = describedeviation(mc.P);
         o["sd_t"] = describedeviation(mc.T);
+        o["model_sd"] = describemodelsd(mc.modelsd);
+        o["model_sd_values"] = listmodelsd(mc.modelsd);
     } else {
         o["draws"] = 0;
     }

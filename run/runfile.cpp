@@ -58,9 +58,11 @@ public:
             item.spreads = quorvex::montecarlo(*item.melt, item.results.own, *settings_.montecarlo,
                                                settings_.target ? &*settings_.target : nullptr,
                                                item.target ? &*item.target : nullptr, nullptr, settings_.cancel);
-        if (item.spreads)
-            if (std::string shaky = quorvex::illconditioned(item.spreads->logfo2); !shaky.empty())
+        if (item.spreads) {
+            const quorvex::Spread& logfo2 = item.spreads->inputs[quorvex::drawnquantity::logfo2];
+            if (std::string shaky = quorvex::illconditioned(logfo2); !shaky.empty())
                 item.results.diagnostics.push_back(std::move(shaky));
+        }
         if (settings_.path) item.path = quorvex::evaluatepath(*item.melt, *settings_.path);
         // Its draws may have been cut short: the run stops here instead of writing it.
         item.cutshort = settings_.montecarlo && settings_.cancel && settings_.cancel->load();

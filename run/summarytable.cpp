@@ -13,7 +13,7 @@ using quorvex::Spread;
 
 namespace {
 
-constexpr const char* spreadstatistics[] = {"sd", "p16", "p84"};
+constexpr const char* paperstatistics[] = {"sd", "p16", "p84"};
 
 }  // namespace
 
@@ -26,8 +26,9 @@ SummaryTable::SummaryTable(std::ostream& out, std::optional<int> decimals, bool 
     if (withspreads_) {
         std::vector<std::string> quantities = {"logfO2", "dQFM"};
         if (target_) quantities.emplace_back("Fe3_FeTot_target");
+        // From the inputs alone, and beside each with the models' own error.
         for (const std::string& q : quantities)
-            for (const char* s : spreadstatistics) out_ << ',' << q << '_' << s;
+            for (const char* s : paperstatistics) out_ << ',' << q << '_' << s << ',' << q << '_' << s << "_total";
     }
     out_ << ",diagnostics\r\n";
 }
@@ -57,11 +58,17 @@ void SummaryTable::record(const std::string& source, const quorvex::Melt& melt,
              << ',' << (solution ? solution->roots.size() : 0);
     }
     if (withspreads_) {
+        namespace drawn = quorvex::drawnquantity;
         const Spread nothing{.mean = NAN, .sd = NAN, .p16 = NAN, .p50 = NAN, .p84 = NAN};
-        std::vector<Spread> quantities = {spreads_ ? spreads_->logfo2 : nothing, spreads_ ? spreads_->delqfm : nothing};
-        if (target_) quantities.push_back(spreads_ && spreads_->targetratio ? *spreads_->targetratio : nothing);
-        for (const Spread& q : quantities)
-            for (double v : {q.sd, q.p16, q.p84}) out_ << ',' << number(v);
+        std::vector<std::size_t> quantities = {drawn::logfo2, drawn::delqfm};
+        if (target_) quantities.push_back(drawn::targetratio);
+        for (std::size_t q : quantities) {
+            const bool drawnhere = spreads_ && (!quorvex::giventarget(q) || spreads_->targeted);
+            const Spread& inputs = drawnhere ? spreads_->inputs[q] : nothing;
+            const Spread& total = drawnhere ? spreads_->total[q] : nothing;
+            for (double Spread::*statistic : {&Spread::sd, &Spread::p16, &Spread::p84})
+                out_ << ',' << number(inputs.*statistic) << ',' << number(total.*statistic);
+        }
     }
     out_ << ',' << csvfield(quorvex::diagnosticsline(results.diagnostics)) << "\r\n";
     spreads_.reset();

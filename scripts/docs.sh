@@ -31,6 +31,8 @@ export QUORVEX_VERSION=$("$batch" --version | awk '{print $NF}')
 PYTHONWARNINGS=ignore::UserWarning /usr/bin/python3 "$source/examples/plot_curve.py" "$stage/_generated/melts_fo2.png" > /dev/null
 PYTHONWARNINGS=ignore::UserWarning /usr/bin/python3 "$source/examples/paper_figure.py" "$stage/_generated/glasses_paper.png" > /dev/null
 PYTHONWARNINGS=ignore::UserWarning /usr/bin/python3 "$source/examples/plot_path.py" "$stage/_generated/morb_path.png" > /dev/null
+# The worked example of the models' own error, drawn now.
+/usr/bin/python3 "$source/scripts/uncertainty_example.py" "$stage/_generated"
 
 cd "$work"
 /usr/bin/python3 -m sphinx -q -W --keep-going -b "$builder" -d "$build/docs/$builder-doctrees" "$stage" "$build/docs/$builder"

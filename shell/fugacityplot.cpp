@@ -565,13 +565,15 @@ void FugacityPlot::drawseveral(std::span<const PlotRecord> records, const quorve
                 starcolours.push_back(hue);
             }
 
-        // The draws' p16 to p84: in log fO2 at the record's own ratio, and in
-        // the ratio that meets the target, at the first that does.
+        // The draws' p16 to p84 from the inputs, as the band: in log fO2 at the
+        // record's own ratio, and in the ratio that meets the target, at the first that does.
         if (const std::optional<quorvex::Spreads>& spreads = records[i].spreads) {
             std::vector<std::pair<QPointF, QPointF>> ends;
-            if (std::isfinite(melt.ownratio) && std::isfinite(spreads->logfo2.p16) && std::isfinite(spreads->logfo2.p84))
-                ends.push_back({{melt.ownratio, spreads->logfo2.p16}, {melt.ownratio, spreads->logfo2.p84}});
-            const std::optional<quorvex::Spread>& ratio = spreads->targetratio;
+            const quorvex::Spread& logfo2 = spreads->inputs[quorvex::drawnquantity::logfo2];
+            if (std::isfinite(melt.ownratio) && std::isfinite(logfo2.p16) && std::isfinite(logfo2.p84))
+                ends.push_back({{melt.ownratio, logfo2.p16}, {melt.ownratio, logfo2.p84}});
+            const quorvex::Spread* ratio =
+                spreads->targeted ? &spreads->inputs[quorvex::drawnquantity::targetratio] : nullptr;
             if (ratio && !stars.isEmpty() && !records[i].answers.empty() && std::isfinite(ratio->p16) &&
                 std::isfinite(ratio->p84))
                 ends.push_back({{ratio->p16, stars.back().y()}, {ratio->p84, stars.back().y()}});

@@ -69,8 +69,9 @@ int RecordTable::rowCount(const QModelIndex& parent) const { return parent.isVal
 int RecordTable::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns; }
 
 QString RecordTable::header(int column, bool frost) {
-    static const char* const names[columns] = {"#",    "Title",        "P (kbar)",  "T (°C)", "Fe3+/FeTot", "log fO2", "ΔQFM",
-                                               "ΔQFM (Frost)", "± log fO2", "ΔNNO", "ΔCCO",       "O value", "Warnings"};
+    static const char* const names[columns] = {"#",         "Title",        "P (kbar)", "T (°C)", "Fe3+/FeTot",
+                                               "log fO2",   "ΔQFM",         "ΔQFM (Frost)", "± log fO2",
+                                               "± with model", "ΔNNO",      "ΔCCO",     "O value", "Warnings"};
     if (column == delqfm && frost) return QString::fromUtf8("ΔQFM (model)");
     return column >= 0 && column < columns ? QString::fromUtf8(names[column]) : QString();
 }
@@ -78,8 +79,11 @@ QString RecordTable::header(int column, bool frost) {
 QString RecordTable::headertip(int column) {
     switch (column) {
         case logfo2spread:
-            return QString::fromUtf8("Half the width of log fO2's p16–p84 range over the record's draws; "
+            return QString::fromUtf8("Half the width of log fO2's p16–p84 range over the record's draws of its inputs; "
                                      "for the records in view while Uncertainty is on");
+        case logfo2spreadtotal:
+            return QString::fromUtf8("The same with the model's own error drawn too, as Uncertainty sets it: "
+                                     "which of the two dominates");
         case delqfm: return "From the model's own QFM, as the report gives it";
         case delfrostqfm: return "From the QFM of Frost (1991), 0.1 to 0.2 from the model's own";
         default: return {};
@@ -92,26 +96,29 @@ void RecordTable::showfrost(bool shown) {
     emit headerDataChanged(Qt::Horizontal, delqfm, delfrostqfm);
 }
 
-void RecordTable::setspread(int record, double halfwidth) {
-    spreads_[record] = halfwidth;
+void RecordTable::setspread(int record, std::pair<double, double> halfwidths) {
+    spreads_[record] = halfwidths;
     const int row = rowof(record);
-    emit dataChanged(index(row, logfo2spread), index(row, logfo2spread), {Qt::DisplayRole});
+    emit dataChanged(index(row, logfo2spread), index(row, logfo2spreadtotal), {Qt::DisplayRole});
 }
 
 void RecordTable::forgetspreads() {
     spreads_.clear();
-    if (rowCount() > 0) emit dataChanged(index(0, logfo2spread), index(rowCount() - 1, logfo2spread), {Qt::DisplayRole});
+    if (rowCount() > 0)
+        emit dataChanged(index(0, logfo2spread), index(rowCount() - 1, logfo2spreadtotal), {Qt::DisplayRole});
 }
 
-double RecordTable::spreadof(int record) const {
+double RecordTable::spreadof(int record, int column) const {
     const auto s = spreads_.find(record);
-    return s == spreads_.end() ? NAN : s->second;
+    if (s == spreads_.end()) return NAN;
+    return column == logfo2spreadtotal ? s->second.second : s->second.first;
 }
 
 QString RecordTable::cell(int record, int column) const {
     const RecordSummary& r = records_[static_cast<std::size_t>(record)];
     switch (column) {
-        case logfo2spread: return spreads_.contains(record) ? real(spreadof(record), 3) : QString();
+        case logfo2spread:
+        case logfo2spreadtotal: return spreads_.contains(record) ? real(spreadof(record, column), 3) : QString();
         case number: return QString::number(record + 1);
         case title: return QString::fromStdString(r.melt.title);
         case pressure: return pressuretext(r.melt.P);
@@ -162,8 +169,9 @@ void RecordTable::sort(int column, Qt::SortOrder order) {
             const std::string& y = records_[static_cast<std::size_t>(b)].melt.title;
             return ascending ? x < y : y < x;
         });
-    } else if (column == logfo2spread) {
-        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return before(spreadof(a), spreadof(b), ascending); });
+    } else if (column == logfo2spread || column == logfo2spreadtotal) {
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [&](int a, int b) { return before(spreadof(a, column), spreadof(b, column), ascending); });
     } else {
         std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) {
             return before(value(records_[static_cast<std::size_t>(a)], column), value(records_[static_cast<std::size_t>(b)], column), ascending);

@@ -39,7 +39,12 @@ enum Tab { plottab, tabletab, modelstab, warningtab, pathtab };
 constexpr std::size_t bandpoints = 25;
 
 // A record's ± in the table: half the p16–p84 width of its log fO2.
-double halfwidth(const quorvex::Spreads& spreads) { return (spreads.logfo2.p84 - spreads.logfo2.p16) / 2; }
+// Half the p16–p84 width of log fO2, from the inputs alone and with the model's own error.
+std::pair<double, double> halfwidths(const quorvex::Spreads& spreads) {
+    const quorvex::Spread &inputs = spreads.inputs[quorvex::drawnquantity::logfo2],
+                          &total = spreads.total[quorvex::drawnquantity::logfo2];
+    return {(inputs.p84 - inputs.p16) / 2, (total.p84 - total.p16) / 2};
+}
 
 }  // namespace
 
@@ -388,7 +393,7 @@ void ResultsView::drawspread() {
         watcher->deleteLater();
         if (generation != spreadgeneration_) return;
         spread_ = watcher->result();
-        table_->setspread(record, halfwidth(spread_->spreads));
+        table_->setspread(record, halfwidths(spread_->spreads));
         warnspread(record);
         showrecord();
     });
@@ -429,7 +434,7 @@ void ResultsView::drawtogether() {
         if (!togetherspreads_.contains(r)) missing.push_back(r);
     drawrecords(missing, true, [this](std::vector<std::pair<int, quorvex::Spreads>> drawn) {
         for (auto& [record, spreads] : drawn) {
-            table_->setspread(record, halfwidth(spreads));
+            table_->setspread(record, halfwidths(spreads));
             togetherspreads_[record] = std::move(spreads);
         }
         showrecord();
@@ -446,7 +451,7 @@ void ResultsView::drawinview() {
     for (int row = first; row <= last; ++row)
         if (const int record = table_->recordat(row); inviewasked_.insert(record).second) wanted.push_back(record);
     drawrecords(wanted, false, [this](const std::vector<std::pair<int, quorvex::Spreads>>& drawn) {
-        for (const auto& [record, spreads] : drawn) table_->setspread(record, halfwidth(spreads));
+        for (const auto& [record, spreads] : drawn) table_->setspread(record, halfwidths(spreads));
     });
 }
 
@@ -479,7 +484,7 @@ void ResultsView::plotinview() {
 }
 
 void ResultsView::warnspread(int record) {
-    const std::string shaky = quorvex::illconditioned(spread_->spreads.logfo2);
+    const std::string shaky = quorvex::illconditioned(spread_->spreads.inputs[quorvex::drawnquantity::logfo2]);
     if (shaky.empty() || !spreadwarned_.insert(record).second) return;
     const quorvex::Melt& melt = records_[static_cast<std::size_t>(record)].melt;
     warnings_.push_back({melt.origin.line, melt.title, shaky});
@@ -535,5 +540,5 @@ void ResultsView::showrecord() {
     if (!shown)
         targetpanel_->showprompt(current_ >= 0 ? "Choose a target and press Solve." : "No records in this run.");
     else
-        targetpanel_->showanswer(solution_, target_, spread_ ? spread_->spreads.targetratio : std::nullopt);
+        targetpanel_->showanswer(solution_, target_, spread_ ? &spread_->spreads : nullptr);
 }

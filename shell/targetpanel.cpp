@@ -71,7 +71,9 @@ TargetPanel::TargetPanel(QWidget* parent) : QWidget(parent) {
                             "AnswerDelCCO", "AnswerOvalue", "AnswerFeO",    "AnswerFe2O3"};
     for (int i = 0; i < 8; ++i) answerlabels_[i] = valuelabel(names[i]);
     rangelabel_ = valuelabel("AnswerRange");
-    rangelabel_->setToolTip(QString::fromUtf8("The ratio's p16–p84 range over the record's draws"));
+    rangelabel_->setToolTip(
+        QString::fromUtf8("The ratio's p16–p84 range over the record's draws: of its inputs alone, and with the "
+                          "model's own error drawn too"));
     answerpanel_ = new QWidget;
     answerpanel_->setObjectName("Answer");
     auto* grid = new QGridLayout(answerpanel_);
@@ -147,13 +149,20 @@ void TargetPanel::enter(const Target& target) {
 void TargetPanel::setsolvable(bool solvable) { solvebutton_->setEnabled(solvable); }
 
 void TargetPanel::showanswer(const quorvex::TargetSolution& solution, const Target& target,
-                             const std::optional<quorvex::Spread>& range) {
+                             const quorvex::Spreads* spreads) {
     answered_ = target;
-    rangelabel_->setVisible(range.has_value());
-    if (range)
-        rangelabel_->setText(QString::fromUtf8("Fe3+/FeTot p16–p84 %1–%2 over %3 draws that meet the target")
-                                 .arg(number(range->p16, 4), number(range->p84, 4))
-                                 .arg(range->count));
+    const bool ranged = spreads && spreads->targeted;
+    rangelabel_->setVisible(ranged);
+    if (ranged) {
+        const quorvex::Spread &inputs = spreads->inputs[quorvex::drawnquantity::targetratio],
+                              &total = spreads->total[quorvex::drawnquantity::targetratio];
+        rangelabel_->setText(QString::fromUtf8("Fe3+/FeTot p16–p84 %1–%2 from the inputs, %3–%4 with the model's "
+                                               "error (%5 and %6 draws meet the target)")
+                                 .arg(number(inputs.p16, 4), number(inputs.p84, 4), number(total.p16, 4),
+                                      number(total.p84, 4))
+                                 .arg(inputs.count)
+                                 .arg(total.count));
+    }
     answerpanel_->setVisible(solution.found());
     greyifstale();
     // Outside the model's range a melt may meet a target more than once: say so.

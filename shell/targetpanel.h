@@ -25,10 +25,11 @@ public:
     void setsolvable(bool solvable);
 
     // The answer to target, or the solver's reason for none, with the
-    // p16–p84 range of its ratio over the record's draws when they were made.
+    // p16–p84 range of its ratio over the record's draws when they were made
+    // for the target, from the inputs alone and with the model's error.
     // The answer is greyed while another target is entered.
     void showanswer(const quorvex::TargetSolution& solution, const quorvex::Target& target,
-                    const std::optional<quorvex::Spread>& range = std::nullopt);
+                    const quorvex::Spreads* spreads = nullptr);
     // A line in place of an answer.
     void showprompt(const QString& text);
 

@@ -8,6 +8,7 @@
 #include <QSpinBox>
 
 #include "run/deviationtext.h"
+#include "run/modelsdtext.h"
 #include "shell/settings.h"
 
 using quorvex::Deviation;
@@ -36,7 +37,8 @@ UncertaintyDialog::UncertaintyDialog(const MonteCarlo& settings, QWidget* parent
     auto* about = new QLabel(
         "The selected record is drawn again and again within these standard deviations "
         "(\"0.02\" in the quantity's unit, or \"2%\" of its value), where it gives none of its own, "
-        "and the plot, the target's answer and the table show the spread. No draws turns this off.");
+        "and the plot, the target's answer and the table show the spread. The model's own error is drawn too, "
+        "for the spread with it beside the inputs'. No draws turns this off.");
     about->setWordWrap(true);
     form->addRow(about);
 
@@ -57,6 +59,12 @@ UncertaintyDialog::UncertaintyDialog(const MonteCarlo& settings, QWidget* parent
         deviationboxes_[i]->setObjectName(fields[i].name);
         form->addRow(QString::fromUtf8(fields[i].caption), deviationboxes_[i]);
     }
+    modelsdbox_ = new QLineEdit(QString::fromStdString(describemodelsd(settings.modelsd)));
+    modelsdbox_->setObjectName("ModelSd");
+    modelsdbox_->setToolTip(
+        "One sd of each model's log fO2, in log units: whole (the validation's figure over every experiment), "
+        "in-range (over those in the model's range), none, or model=sd pairs such as thermo=0.5,kc1991=0.4");
+    form->addRow("Models' own &error", modelsdbox_);
     problem_ = new QLabel;
     problem_->setObjectName("UncertaintyProblem");
     problem_->setWordWrap(true);
@@ -74,6 +82,7 @@ MonteCarlo UncertaintyDialog::chosen() const {
     settings.seed = seedbox_->text().toULongLong();
     for (int i = 0; i < 4; ++i)
         if (auto d = parsedeviation(deviationboxes_[i]->text().trimmed().toStdString())) settings.*fields[i].member = *d;
+    if (auto sd = parsemodelsd(modelsdbox_->text().toStdString())) settings.modelsd = *sd;
     return settings;
 }
 
@@ -87,6 +96,14 @@ void UncertaintyDialog::accept() {
             deviationboxes_[i]->selectAll();
             return;
         }
+    if (!parsemodelsd(modelsdbox_->text().toStdString())) {
+        problem_->setText(
+            QString("Models' own error: \"%1\" is no model error; %2.").arg(modelsdbox_->text(), modelsdsyntax));
+        problem_->show();
+        modelsdbox_->setFocus();
+        modelsdbox_->selectAll();
+        return;
+    }
     QDialog::accept();
 }
 
@@ -98,6 +115,7 @@ MonteCarlo savedmontecarlo() {
     mc.seed = settings.value("uncertaintySeed", 0).toULongLong();
     for (const Field& f : fields)
         if (auto d = parsedeviation(settings.value(QString("uncertainty") + f.name).toString().toStdString())) mc.*f.member = *d;
+    if (auto sd = parsemodelsd(settings.value("uncertaintyModelSd").toString().toStdString())) mc.modelsd = *sd;
     return mc;
 }
 
@@ -107,4 +125,5 @@ void savemontecarlo(const MonteCarlo& mc) {
     settings.setValue("uncertaintySeed", static_cast<qulonglong>(mc.seed));
     for (const Field& f : fields)
         settings.setValue(QString("uncertainty") + f.name, QString::fromStdString(describedeviation(mc.*f.member)));
+    settings.setValue("uncertaintyModelSd", QString::fromStdString(describemodelsd(mc.modelsd)));
 }

@@ -1,7 +1,7 @@
 #pragma once
-// How many draws the window makes of the selected record and the
-// uncertainties it draws within where the record gives none of its own, as
-// last chosen. No draws, the default, shows the answers alone.
+// How many draws the window makes of the selected record, the uncertainties
+// it draws within where the record gives none of its own, and the model's own
+// error, as last chosen. No draws, the default, shows the answers alone.
 #include <QDialog>
 
 #include "model/montecarlo.h"
@@ -26,6 +26,7 @@ private:
     QSpinBox* drawsbox_;
     QLineEdit* seedbox_;
     QLineEdit* deviationboxes_[4];  // oxides, Fe3+/FeTot, P, T
+    QLineEdit* modelsdbox_;
     QLabel* problem_;
 };
 

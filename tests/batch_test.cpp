@@ -408,7 +408,7 @@ TEST_F(Batch, TheHelpListsTheOptionsThatWork) {
                                              "--fe3", "--to-composition", "--mc", "--seed", "--sd-oxides",
                                              "--sd-fe3", "--sd-p", "--sd-t", "--path", "--path-from", "--path-to",
                                              "--steps", "--path-file", "--path-sheet", "--path-mode", "--summary",
-                                             "--digits", "--methods"}))
+                                             "--digits", "--methods", "--model-sd"}))
         << help.out;
 }
 
@@ -465,7 +465,7 @@ TEST_F(Batch, AnyNumberOfJobsWritesTheSameBytes) {
     records += "zeros\n5 1250 0 0 0 0 0 0 0 0 0 0\nno numbers\n-1 1250 50 1 15 8 1\n";
     const std::string broken = records + "broken\n5 1250 50 x7\n*\n";
     const std::string whole = records + "*\n";
-    for (const std::string options : {"--csv --target qfm+0.5", "--csv --target qfm+0.5 --mc 12 --seed 5"}) {
+    for (const std::string options : {"--csv --target qfm+0.5", "--csv --target qfm+0.5 --mc 12 --seed 5 --models"}) {
         std::string seen[2];
         for (int jobs : {1, 2}) {
             const std::string dir = "jobs" + std::to_string(jobs) + "/";
@@ -497,14 +497,29 @@ TEST_F(Batch, UncertaintyByDrawingEachRecord) {
     const Outcome o = batch("--mc 30 --seed 1 --sd-t 1% --csv a.txt", in(dir));
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(slurp(dir / "a_o.txt"), report);
-    EXPECT_NE(o.out.find("a_o.txt\nUncertainty in a.txt: 30 draws, seed 1; p16 to p84 hold the central 68 %\n"
-                         "  quantity  nominal     mean       sd      p16      p50      p84  clipped  title\n"
+    EXPECT_NE(o.out.find("a_o.txt\nUncertainty in a.txt: 30 draws, seed 1; p16 to p84 hold the central 68 %; "
+                         "_total: with each model's own error, sd V2018 0.597, KC1991 0.548, B2018 0.379, "
+                         "ON2018 0.556 (whole)\n"
+                         "  quantity  nominal     mean       sd      p16      p50      p84  sd_total p16_total "
+                         "p84_total  clipped  title\n"
                          "   log fO2 "),
               std::string::npos)
         << o.out;
     const std::string csv = slurp(dir / "a_o.csv");
-    EXPECT_NE(csv.find(",diagnostics,logfO2_mean,logfO2_sd,logfO2_p16,logfO2_p50,logfO2_p84,dQFM_mean"),
+    EXPECT_NE(csv.find(",diagnostics,logfO2_mean,logfO2_mean_total,logfO2_sd,logfO2_sd_total,logfO2_p16,"
+                       "logfO2_p16_total,logfO2_p50,logfO2_p50_total,logfO2_p84,logfO2_p84_total,dQFM_mean,"),
               std::string::npos);
+    EXPECT_NE(csv.find(",Fe3_FeTot_ON2018_p84_total,draws,clipped_fraction\r\n"), std::string::npos);
+    // No model error: each spread in total is the inputs' alone.
+    const Outcome none = batch("--mc 30 --seed 1 --sd-t 1% --model-sd none a.txt", in(dir));
+    EXPECT_NE(none.out.find("sd V2018 0, KC1991 0, B2018 0, ON2018 0 (none)\n"), std::string::npos) << none.out;
+    const std::size_t row = none.out.find("   log fO2 ");
+    ASSERT_NE(row, std::string::npos);
+    // nominal, mean, sd, p16, p50, p84, then sd, p16 and p84 in total
+    std::istringstream fields(none.out.substr(row + 10, none.out.find('\n', row) - row - 10));
+    double v[9];
+    for (double& x : v) fields >> x;
+    EXPECT_TRUE(v[2] > 0 && v[6] == v[2] && v[7] == v[3] && v[8] == v[5]) << none.out;
     EXPECT_NE(csv.find(",30,0\r\n"), std::string::npos) << "draws and clipped fraction on the own row";
 
     const struct {
@@ -515,6 +530,9 @@ TEST_F(Batch, UncertaintyByDrawingEachRecord) {
         {"--mc 5 --sd-oxides -1 a.txt", "\"-1\" is no uncertainty"},
         {"--mc 5 --sd-p 10%% a.txt", "\"10%%\" is no uncertainty"},
         {"--mc 0 a.txt", "--mc"},
+        {"--model-sd none a.txt", "--model-sd sets the draws of --mc N"},
+        {"--mc 5 --model-sd thermo=-1 a.txt", "\"thermo=-1\" is no model error: give whole, in-range, none, or "
+                                              "model=sd pairs"},
         // A seed is read exactly, never saturated to the largest.
         {"--mc 5 --seed -1 a.txt", "\"-1\" is no seed: give a whole number from 0 to 18446744073709551615"},
         {"--mc 5 --seed 18446744073709551616 a.txt", "\"18446744073709551616\" is no seed"},

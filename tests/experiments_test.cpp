@@ -11,6 +11,8 @@
 #include <string>
 
 #include "model/evaluate.h"
+#include "model/inrange.h"
+#include "model/modelerror.h"
 #include "model/residuals.h"
 #include "run/tablesource.h"
 #include "table/headers.h"
@@ -74,11 +76,11 @@ const Expected expected[] = {
     {"all", 3, 435, 0.112, 0.556, 0.567},
 };
 
-// The residuals of every row by source, and of all rows, with a third set for
-// the rows without P2O5.
+// The residuals of every row by source, and of all rows, with further sets
+// for the rows without P2O5 and for those within the model's range.
 struct Tallies {
     std::map<std::string, std::array<ResidualTally, comparedmodels>> bysource;
-    std::array<ResidualTally, comparedmodels> pfree;
+    std::array<ResidualTally, comparedmodels> pfree, inrange;
     long rows = 0;
 };
 
@@ -94,11 +96,14 @@ Tallies tallyall() {
     TableSource rows(compilation, {}, {});
     while (std::optional<Melt> melt = rows.next()) {
         ++t.rows;
-        const PerModel r = residuals(*melt, evaluate(*melt, melt->ownratio).logfo2);
+        const RecordResults results = evaluaterecord(*melt);
+        const PerModel r = residuals(*melt, results.own.logfo2);
         for (const std::string& group : {sources.at(melt->origin.line), std::string("all")})
             for (std::size_t i = 0; i < comparedmodels; ++i) t.bysource[group][i].add(r[i]);
         if (melt->minorwt[P2O5] == 0)
             for (std::size_t i = 0; i < comparedmodels; ++i) t.pfree[i].add(r[i]);
+        if (inrange(*melt, results))
+            for (std::size_t i = 0; i < comparedmodels; ++i) t.inrange[i].add(r[i]);
     }
     rows.raiseskipped();
     return t;
@@ -134,6 +139,27 @@ TEST(Experiments, BorisovEquation4FitsItsOwnCalibrationWithoutP2O5) {
     EXPECT_EQ(s.n, 258);
     EXPECT_NEAR(s.mean, -0.02, 0.01);
     EXPECT_NEAR(s.sd, 0.33, 0.01);
+}
+
+// The draws' default model errors are the residuals' sd of the validation,
+// over every experiment and over those in the model's range, to the 0.001 they
+// are given to.
+TEST(Experiments, ModelErrorsAreTheValidationsSd) {
+    const struct {
+        ValidationSet set;
+        const std::array<ResidualTally, comparedmodels>& tallies;
+        long n;
+    } cases[] = {
+        {ValidationSet::whole, tallies().bysource.at("all"), 435},
+        {ValidationSet::inrange, tallies().inrange, 294},
+    };
+    const auto names = comparednames();
+    for (const auto& c : cases)
+        for (std::size_t i = 0; i < comparedmodels; ++i) {
+            const ResidualStats s = c.tallies[i].stats();
+            EXPECT_EQ(s.n, c.n) << names[i];
+            EXPECT_NEAR(validationsd(c.set)[i], s.sd, 0.0005) << names[i];
+        }
 }
 
 }  // namespace

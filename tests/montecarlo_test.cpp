@@ -12,11 +12,13 @@
 #include <functional>
 #include <vector>
 
+#include "model/crosschecks.h"
 #include "tests/testmelts.h"
 
 namespace {
 
 using namespace quorvex;
+namespace q = drawnquantity;
 
 MonteCarlo noiseless(long draws) {
     MonteCarlo settings;
@@ -25,9 +27,11 @@ MonteCarlo noiseless(long draws) {
     return settings;
 }
 
+// Every spread, from the inputs and with the models' error; a target's only with one.
 std::vector<const Spread*> quantities(const Spreads& s) {
-    std::vector<const Spread*> list{&s.logfo2, &s.delqfm, &s.delnno, &s.delcco, &s.ovalue};
-    if (s.targetratio) list.push_back(&*s.targetratio);
+    std::vector<const Spread*> list;
+    for (std::size_t k = 0; k < q::count; ++k)
+        if (s.targeted || !giventarget(k)) list.insert(list.end(), {&s.inputs[k], &s.total[k]});
     return list;
 }
 
@@ -46,16 +50,21 @@ TEST(MonteCarlo, WithoutUncertaintyEveryPercentileIsTheValueWithoutNoise) {
     const Target target{TargetKind::qfm, 0.5};
     const TargetSolution solution = solvetarget(melt, target);
     ASSERT_FALSE(solution.roots.empty()) << "the basalt meets QFM+0.5 at no ratio";
-    const Spreads s = montecarlo(melt, evaluate(melt, melt.ownratio), noiseless(40), &target, &solution);
+    MonteCarlo settings = noiseless(40);
+    settings.modelsd.fill(0);
+    const Spreads s = montecarlo(melt, evaluate(melt, melt.ownratio), settings, &target, &solution);
     EXPECT_EQ(s.draws, 40);
     EXPECT_EQ(s.clipped, 0);
-    ASSERT_TRUE(s.targetratio);
+    ASSERT_TRUE(s.targeted);
     for (const Spread* q : quantities(s)) {
         EXPECT_EQ(q->count, 40);
         for (double v : {q->mean, q->p16, q->p50, q->p84}) EXPECT_EQ(v, q->nominal);
         EXPECT_EQ(q->sd, 0);
     }
-    EXPECT_EQ(s.targetratio->nominal, solution.roots.front().ratio);
+    EXPECT_EQ(s.inputs[q::targetratio].nominal, solution.roots.front().ratio);
+    const EmpiricalModel& kc = empiricalmodels()[0];
+    EXPECT_EQ(s.total[q::empiricalratio].nominal, kc.ratio(melt, targetlogfo2(melt, target)));
+    EXPECT_EQ(s.total[q::empiricallogfo2].nominal, kc.logfo2(melt, melt.ownratio));
 }
 
 TEST(MonteCarlo, TheSameSeedGivesTheSameNumbersOnAnyNumberOfThreads) {
@@ -157,8 +166,116 @@ TEST(MonteCarlo, ARatioDeviationSpreadsLogFo2ByTheSlope) {
     const Spreads s = montecarlo(melt, evaluate(melt, melt.ownratio), settings);
     const double h = 1e-4;
     const double slope = (evaluate(melt, melt.ownratio + h).logfo2 - evaluate(melt, melt.ownratio - h).logfo2) / (2 * h);
-    EXPECT_NEAR((s.logfo2.p84 - s.logfo2.p16) / 2, slope * 0.005, 0.05 * slope * 0.005);
+    EXPECT_NEAR((s.inputs[q::logfo2].p84 - s.inputs[q::logfo2].p16) / 2, slope * 0.005, 0.05 * slope * 0.005);
     EXPECT_EQ(s.clipped, 0);
+}
+
+// Each model's error alone: every log fO2 it gives, and the offsets from the
+// buffers, spread as a normal deviate of that model's sd, while the spreads
+// of the inputs alone stay at 0 and the O value, a matter of composition,
+// does not move. Each model draws its own deviate: one taken for all, or an
+// sd given to the wrong model, fails this.
+TEST(MonteCarlo, EachModelsErrorSpreadsItsLogFo2ByItsSd) {
+    const Melt melt = testmelt(basalt, 5, 1473);
+    MonteCarlo settings = noiseless(20000);
+    settings.seed = 7;
+    settings.modelsd = {0.6, 0.2, 0.35, 0.9};
+    const Spreads s = montecarlo(melt, evaluate(melt, melt.ownratio), settings);
+    const struct {
+        std::size_t quantity;
+        double sd;
+    } cases[] = {
+        {q::logfo2, 0.6},  {q::delqfm, 0.6}, {q::delnno, 0.6}, {q::delcco, 0.6},
+        {q::ovalue, 0},    {q::empiricallogfo2, 0.2}, {q::empiricallogfo2 + 1, 0.35},
+        {q::empiricallogfo2 + 2, 0.9},
+    };
+    for (const auto& c : cases) {
+        const Spread &in = s.inputs[c.quantity], &all = s.total[c.quantity];
+        EXPECT_EQ(in.sd, 0) << c.quantity;
+        EXPECT_EQ(all.nominal, in.nominal) << c.quantity;
+        EXPECT_NEAR((all.p84 - all.p16) / 2, c.sd, 0.03 * c.sd) << c.quantity;
+        EXPECT_NEAR(all.sd, c.sd, 0.03 * c.sd) << c.quantity;
+        EXPECT_NEAR(all.p50, all.nominal, 0.03 * c.sd) << "no bias, " << c.quantity;
+    }
+    // One model's error raises all of its quantities together.
+    std::vector<DrawOutcome> outcomes;
+    settings.draws = 50;
+    montecarlo(melt, evaluate(melt, melt.ownratio), settings, nullptr, nullptr, &outcomes);
+    for (const DrawOutcome& o : outcomes) {
+        EXPECT_NE(o.draw.modelerror[0], o.draw.modelerror[1]);
+        for (std::size_t k : {q::logfo2, q::delqfm, q::delnno, q::delcco})
+            EXPECT_NEAR(o.total[k] - o.inputs[k], o.draw.modelerror[0], 1e-12);
+    }
+}
+
+// A model's error moves the ratio that meets a target by the error over the
+// curve's slope there: for an sd small enough for the curve to be straight,
+// the ratio spreads as sd / slope. The thermodynamic model's curve is solved
+// again at each drawn level; the empirical models' in closed form.
+TEST(MonteCarlo, ModelErrorSpreadsTheTargetRatioByItsSdOverTheSlope) {
+    const Melt melt = testmelt(basalt, 5, 1473);
+    const Target target{TargetKind::qfm, 0.5};
+    const TargetSolution solution = solvetarget(melt, target);
+    ASSERT_EQ(solution.roots.size(), 1u);
+    // 5,000 draws give the half-width to some 1.5 %; each draw solves twice.
+    MonteCarlo settings = noiseless(5000);
+    settings.modelsd = {0.1, 0.1, 0.05, 0.1};
+    const Spreads s = montecarlo(melt, evaluate(melt, melt.ownratio), settings, &target, &solution);
+    const double h = 1e-5;
+    const auto slopeat = [h](const std::function<double(double)>& logfo2, double ratio) {
+        return (logfo2(ratio + h) - logfo2(ratio - h)) / (2 * h);
+    };
+    const double root = solution.roots.front().ratio;
+    const double thermo = 0.1 / slopeat([&](double r) { return evaluate(melt, r).logfo2; }, root);
+    const Spread& ratio = s.total[q::targetratio];
+    EXPECT_EQ(ratio.count, 5000);
+    EXPECT_EQ(s.inputs[q::targetratio].sd, 0);
+    EXPECT_NEAR((ratio.p84 - ratio.p16) / 2, thermo, 0.05 * thermo);
+    for (std::size_t i = 0; i < empiricalcount; ++i) {
+        const EmpiricalModel& m = empiricalmodels()[i];
+        const double at = m.ratio(melt, targetlogfo2(melt, target));
+        const double expected = settings.modelsd[i + 1] / slopeat([&](double r) { return m.logfo2(melt, r); }, at);
+        const Spread& mratio = s.total[q::empiricalratio + i];
+        EXPECT_EQ(mratio.nominal, at) << m.name;
+        EXPECT_NEAR((mratio.p84 - mratio.p16) / 2, expected, 0.05 * expected) << m.name;
+    }
+    // Draw by draw, each model's curve raised by its error meets the target at the ratio given.
+    std::vector<DrawOutcome> outcomes;
+    settings.draws = 20;
+    montecarlo(melt, evaluate(melt, melt.ownratio), settings, &target, &solution, &outcomes);
+    for (const DrawOutcome& o : outcomes) {
+        const double at = o.total[q::targetratio];
+        EXPECT_NEAR(evaluate(melt, at).delqfm + o.draw.modelerror[0], target.value, 1e-9);
+        for (std::size_t i = 0; i < empiricalcount; ++i)
+            EXPECT_NEAR(empiricalmodels()[i].logfo2(melt, o.total[q::empiricalratio + i]) +
+                            o.draw.modelerror[i + 1],
+                        targetlogfo2(melt, target), 1e-9);
+    }
+}
+
+// The models' errors are drawn after the inputs from each draw's own stream:
+// the spreads of the inputs are the same bits whatever the models' errors,
+// and with no model error those with it are the inputs' to the bit.
+TEST(MonteCarlo, ModelErrorsLeaveTheInputsDrawsAsTheyAre) {
+    const Melt melt = testmelt(basalt, 5, 1473);
+    const Target target{TargetKind::logfo2, -8};
+    const TargetSolution solution = solvetarget(melt, target);
+    MonteCarlo settings;
+    settings.draws = 40;
+    settings.seed = 3;
+    const auto spreads = [&] { return montecarlo(melt, evaluate(melt, melt.ownratio), settings, &target, &solution); };
+    const Spreads withmodels = spreads();
+    settings.modelsd.fill(0);
+    const Spreads without = spreads();
+    for (std::size_t k = 0; k < q::count; ++k) {
+        for (auto field : {&Spread::nominal, &Spread::mean, &Spread::sd, &Spread::p16, &Spread::p50, &Spread::p84}) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(withmodels.inputs[k].*field),
+                      std::bit_cast<std::uint64_t>(without.inputs[k].*field)) << k;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(without.total[k].*field),
+                      std::bit_cast<std::uint64_t>(without.inputs[k].*field)) << k;
+        }
+        if (k != q::ovalue) EXPECT_GT(withmodels.total[k].sd, withmodels.inputs[k].sd) << k;
+    }
 }
 
 TEST(MonteCarlo, ClippedDrawsAreCounted) {

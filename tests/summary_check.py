@@ -42,7 +42,8 @@ for digits in (None, 3):
     assert set(table["file"]) == {str(inp)}
     tolerance = 0 if digits is None else 0.5 * 10 ** -digits
     for column in ["P_kbar", "T_C", "Fe3_FeTot", "logfO2", "dQFM", "dFROSTQFM", "dNNO", "dCCO", "logfO2_KC1991",
-                   "logfO2_B2018", "logfO2_ON2018", "logfO2_sd", "logfO2_p16", "logfO2_p84", "Fe3_FeTot_target_sd"]:
+                   "logfO2_B2018", "logfO2_ON2018", "logfO2_sd", "logfO2_p16", "logfO2_p84", "Fe3_FeTot_target_sd",
+                   "logfO2_sd_total", "dQFM_p84_total", "Fe3_FeTot_target_sd_total"]:
         expected = own[column]
         assert ((table[column] - expected).abs() <= tolerance + 1e-12).all(), (column, table[column], expected)
     first = long[long["row"] == "target"].groupby("title", sort=False)["Fe3_FeTot"].first()

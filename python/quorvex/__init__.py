@@ -287,32 +287,42 @@ def path(melts, points, *, mode="closed", target=None, jobs=None):
     return frame
 
 
-def montecarlo(melts, n, *, seed=0, sd_oxides="2%", sd_fe3=0.02, sd_p="10%", sd_t=10, target=None, jobs=None,
-               draws=False, first=1):
-    """Each melt drawn `n` times within its uncertainties, as the batch
-    command's ``--mc`` with ``--seed``, ``--sd-oxides``, ``--sd-fe3``, ``--sd-p``, ``--sd-t`` and
-    ``--target``: an uncertainty is a number in the quantity's unit (wt %,
-    Fe3+/FeTot, kbar, °C) or a per cent of it as "10%"; a melt's own, in
-    columns such as ``SiO2_wtpct_sd``, ``FeOT_wtpct_rsd`` (per cent),
-    ``Fe3_FeTot_sd``, ``P_kbar_sd`` or ``T_C_sd`` (the names in ``DEVIATED``
-    with _sd or _rsd; ``read`` gives a spreadsheet's), comes first. The same seed gives the
-    batch command's numbers to the bit, melt k of the frame being its record
-    `first` + k (dask.montecarlo numbers each partition's melts on). A row per
-    melt: the nominal ``logfO2``, ``dQFM``, ``dNNO``, ``dCCO``, ``O_value``
-    and, with a target, ``Fe3_FeTot_target``; then the export's spread columns
-    (``logfO2_mean``, ``logfO2_sd``, ``logfO2_p16``, ``logfO2_p50``,
-    ``logfO2_p84``, ... of each), ``draws``, ``clipped_fraction`` (the share of
-    draws in which an oxide, P or the ratio was clipped) and ``diagnostics``.
-    With ``draws=True``, the draws themselves instead, a row per melt and draw
-    (long form, the index repeating the melt's label): ``draw``, the drawn
-    ``P_kbar``, ``T_C`` and ``Fe3_FeTot``, the model's numbers at them,
-    ``Fe3_FeTot_target`` and ``clipped``.
+def montecarlo(melts, n, *, seed=0, sd_oxides="2%", sd_fe3=0.02, sd_p="10%", sd_t=10, model_sd="whole",
+               target=None, jobs=None, draws=False, first=1):
+    """Each melt drawn `n` times within its uncertainties, and each model's
+    log fO2 within that model's own error, as the batch command's ``--mc`` with
+    ``--seed``, ``--sd-oxides``, ``--sd-fe3``, ``--sd-p``, ``--sd-t``, ``--model-sd`` and ``--target``:
+    an uncertainty is a number in the quantity's unit (wt %, Fe3+/FeTot,
+    kbar, °C) or a per cent of it as "10%"; a melt's own, in columns such as
+    ``SiO2_wtpct_sd``, ``FeOT_wtpct_rsd`` (per cent), ``Fe3_FeTot_sd``,
+    ``P_kbar_sd`` or ``T_C_sd`` (the names in ``DEVIATED`` with _sd or _rsd;
+    ``read`` gives a spreadsheet's), comes first. `model_sd` is "whole" (the
+    validation's sd over every experiment), "in-range", "none", model=sd pairs
+    such as "thermo=0.5,kc1991=0.4", or a dict such as ``{"thermo": 0.5}``
+    (models thermo, kc1991, b2018, on2018; those not named keep the whole
+    set's). The same seed gives the batch command's numbers to the bit, melt k
+    of the frame being its record `first` + k (dask.montecarlo numbers each
+    partition's melts on). A row per melt: the nominal ``logfO2``, ``dQFM``,
+    ``dNNO``, ``dCCO``, ``O_value``, ``logfO2_KC1991``, ``logfO2_B2018``,
+    ``logfO2_ON2018`` and, with a target, ``Fe3_FeTot_target`` and
+    ``Fe3_FeTot_KC1991`` ...; then the export's spread columns, each
+    statistic from the inputs alone and beside it with the models' error
+    (``logfO2_mean``, ``logfO2_mean_total``, ``logfO2_sd``,
+    ``logfO2_sd_total``, ..., ``logfO2_p84_total``, ... of each), ``draws``,
+    ``clipped_fraction`` (the share of draws in which an oxide, P or the
+    ratio was clipped) and ``diagnostics``. With ``draws=True``, the draws
+    themselves instead, a row per melt and draw (long form, the index
+    repeating the melt's label): ``draw``, the drawn ``P_kbar``, ``T_C`` and
+    ``Fe3_FeTot``, each quantity from the inputs alone and as
+    ``<quantity>_total`` with the models' error, and ``clipped``.
 
     >>> spread = quorvex.montecarlo(melts, 200, seed=1)
     >>> bool(spread.loc[0, "logfO2_p16"] < spread.loc[0, "logfO2"] < spread.loc[0, "logfO2_p84"])
     True
+    >>> bool(spread.loc[0, "logfO2_sd_total"] > spread.loc[0, "logfO2_sd"])
+    True
     >>> quorvex.montecarlo(melts, 200, seed=1, draws=True).shape
-    (200, 12)
+    (200, 22)
     """
     n = _whole(n, "n", 1, 100_000_000, "the draws of each melt")
     seed = _whole(seed, "seed", 0, 2**64 - 1, "the seed of the draws")
@@ -320,11 +330,11 @@ def montecarlo(melts, n, *, seed=0, sd_oxides="2%", sd_fe3=0.02, sd_p="10%", sd_
     columns = _melts(melts)
     titles = columns[0]
     result = _core.montecarlo(columns, *_deviations(melts), first, n, seed, str(sd_oxides),
-                              str(sd_fe3), str(sd_p), str(sd_t), None if target is None else str(target),
-                              bool(draws), _jobs(jobs))
+                              str(sd_fe3), str(sd_p), str(sd_t), _modelsd(model_sd),
+                              None if target is None else str(target), bool(draws), _jobs(jobs))
     _warn(titles, result["diagnostics"])
     drawn = dict(target=None if target is None else str(target),
-                 montecarlo=(n, seed, str(sd_oxides), str(sd_fe3), str(sd_p), str(sd_t)))
+                 montecarlo=(n, seed, str(sd_oxides), str(sd_fe3), str(sd_p), str(sd_t), _modelsd(model_sd)))
     if draws:
         rows = _np.repeat(_np.arange(len(titles)), n)
         columns = {"title": _objects(titles)[rows], **result["draws"]}
@@ -332,11 +342,17 @@ def montecarlo(melts, n, *, seed=0, sd_oxides="2%", sd_fe3=0.02, sd_p="10%", sd_
         columns["clipped"] = columns["clipped"].astype(bool)
         return _provenance(_pd.DataFrame(columns, index=melts.index[rows]), melts, "draws", models=False, **drawn)
     columns = {"title": _objects(titles)}
-    columns.update((name, result["numbers"][name]) for name in result["names"]
-                   if target is not None or not name.startswith("Fe3_FeTot_target"))
+    columns.update((name, result["numbers"][name]) for name in result["names"])
     columns["draws"] = columns["draws"].astype(_np.int64)
     columns["diagnostics"] = _objects(result["diagnostics"])
     return _provenance(_pd.DataFrame(columns, index=melts.index), melts, "spreads", models=False, **drawn)
+
+
+def _modelsd(model_sd):
+    """model_sd as the batch command's ``--model-sd`` reads it: a dict becomes model=sd pairs."""
+    if isinstance(model_sd, dict):
+        return ",".join(f"{name}={float(sd)!r}" for name, sd in model_sd.items()) or "whole"
+    return str(model_sd)
 
 
 def residuals(melts, *, jobs=None):
@@ -373,12 +389,12 @@ def report(melts, path, *, jobs=None):
     _core.report(_melts(melts), _path(path), _jobs(jobs))
 
 
-def summary(melts, *, target=None, draws=0, seed=0, sd_oxides="2%", sd_fe3=0.02, sd_p="10%", sd_t=10, digits=None,
-            jobs=None):
+def summary(melts, *, target=None, draws=0, seed=0, sd_oxides="2%", sd_fe3=0.02, sd_p="10%", sd_t=10, model_sd="whole",
+            digits=None, jobs=None):
     """The paper's table: a row per melt, as the batch command's ``--summary``
     writes it for a file (the same code, the same columns), with ``--target``,
-    ``--mc``, ``--seed``, ``--sd-*`` and ``--digits`` as `target`, `draws`,
-    `seed`, `sd_oxides`, ``sd_fe3``, ``sd_p``, ``sd_t`` and `digits`: ``file``
+    ``--mc``, ``--seed``, ``--sd-*``, ``--model-sd`` and ``--digits`` as `target`, `draws`,
+    `seed`, `sd_oxides`, ``sd_fe3``, ``sd_p``, ``sd_t``, ``model_sd`` and `digits`: ``file``
     (the file ``read`` read the melts from, empty for none), ``title``,
     ``P_kbar``, ``T_C``, the melt's own ``Fe3_FeTot``, ``logfO2``, ``dQFM``
     (from the model's own QFM) beside ``dFROSTQFM`` (from Frost's), ``dNNO``,
@@ -401,7 +417,7 @@ def summary(melts, *, target=None, draws=0, seed=0, sd_oxides="2%", sd_fe3=0.02,
     columns = _melts(melts)
     inputs = _given(melts).get("inputs", [])
     source = inputs[0]["file"] if inputs else ""
-    settings = (n, seed, str(sd_oxides), str(sd_fe3), str(sd_p), str(sd_t))
+    settings = (n, seed, str(sd_oxides), str(sd_fe3), str(sd_p), str(sd_t), _modelsd(model_sd))
     text = _core.summary(columns, *_deviations(melts), 1, *settings, None if target is None else str(target),
                          rounded, source, _jobs(jobs))
     table = _pd.read_csv(_io.StringIO(text.decode("utf-8", "surrogateescape")), dtype=str, keep_default_na=False)
@@ -762,7 +778,7 @@ def _provenancejson(table, inputs, models, sheet, where, target=None, montecarlo
     """The batch command's sidecar of a run with these options, as a dict;
     `inputs` (file, SHA-256) pairs, `where` P, T and the ratio for rows that
     give none, `montecarlo` (draws, seed, and the four uncertainties)."""
-    drawn = montecarlo or (0, 0, "2%", "0.02", "10%", "10")
+    drawn = montecarlo or (0, 0, "2%", "0.02", "10%", "10", "whole")
     return _json.loads(_core.provenance(table, list(inputs), models, sheet, list(where), target, *drawn))
 
 

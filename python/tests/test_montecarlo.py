@@ -10,8 +10,12 @@ from conftest import FIXTURES, SOURCE, readexport, samebits
 
 pytestmark = pytest.mark.filterwarnings("ignore::quorvex.InputWarning", "ignore::quorvex.ModelWarning")
 
-SPREADS = [f"{q}_{s}" for q in ["logfO2", "dQFM", "dNNO", "dCCO", "O_value", "Fe3_FeTot_target"]
-           for s in ["mean", "sd", "p16", "p50", "p84"]] + ["draws", "clipped_fraction"]
+MODELS = ["KC1991", "B2018", "ON2018"]
+QUANTITIES = (["logfO2", "dQFM", "dNNO", "dCCO", "O_value", "Fe3_FeTot_target"] + [f"logfO2_{m}" for m in MODELS]
+              + [f"Fe3_FeTot_{m}" for m in MODELS])
+# Each statistic from the inputs alone, and beside it with the models' own error.
+SPREADS = [f"{q}_{s}{total}" for q in QUANTITIES for s in ["mean", "sd", "p16", "p50", "p84"]
+           for total in ["", "_total"]] + ["draws", "clipped_fraction"]
 # A table whose rows give some uncertainties of their own, absolute and relative.
 OWN = ("Sample,SiO2,SiO2_sd,Al2O3,FeOT,FeOT_rsd,Fe3FeT,Fe3FeT_sd,MgO,CaO,Na2O,P_kbar,P_kbar_sd,T_C,T_C_sd\n"
        "A,50.1,0.5,15.2,10.4,5,0.15,0.01,7.5,11.3,2.6,2,0.3,1200,15\n"
@@ -29,7 +33,7 @@ def batchspreads(runbatch, path, *options):
 def assert_spreads(frame, own):
     for name in SPREADS:
         if name not in frame:  # the target's, without a target
-            assert name.startswith("Fe3_FeTot_target") and (own[name] == "").all(), name
+            assert name.startswith("Fe3_FeTot_") and (own[name] == "").all(), name
             continue
         assert samebits(frame[name], [float(c) if c else np.nan for c in own[name]]), name
     assert frame["diagnostics"].tolist() == own["diagnostics"].tolist()
@@ -40,7 +44,11 @@ def assert_spreads(frame, own):
     (["--mc", "40", "--seed", "9", "--target", "qfm+0.5", "--sd-oxides", "5%", "--sd-fe3", "0.01", "--sd-p", "1",
       "--sd-t", "2%"],
      {"n": 40, "seed": 9, "target": "qfm+0.5", "sd_oxides": "5%", "sd_fe3": 0.01, "sd_p": 1, "sd_t": "2%"}),
-], ids=["defaults", "target and settings"])
+    (["--mc", "30", "--seed", "2", "--target", "nno", "--model-sd", "in-range,thermo=0.8"],
+     {"n": 30, "seed": 2, "target": "nno", "model_sd": "in-range,thermo=0.8"}),
+    (["--mc", "30", "--seed", "2", "--model-sd", "kc1991=0.25,on2018=0"],
+     {"n": 30, "seed": 2, "model_sd": {"kc1991": 0.25, "on2018": 0}}),
+], ids=["defaults", "target and settings", "model errors", "model errors as a dict"])
 def test_the_spreads_are_the_batch_commands(options, call, runbatch):
     copy, own = batchspreads(runbatch, FIXTURES[0], *options)
     n = call.pop("n")
@@ -75,6 +83,9 @@ def test_an_uncertainty_both_ways_or_unreadable_is_refused():
         quorvex.montecarlo(melts, 5, sd_p="ten")
     with pytest.raises(ValueError, match="n is 0: the draws of each melt, a whole number from 1"):
         quorvex.montecarlo(melts, 0)
+    for model_sd in ["thermo=-1", "all", {"melts": 0.5}, {"thermo": float("nan")}]:
+        with pytest.raises(ValueError, match="model_sd: .* is no model error: give whole, in-range, none"):
+            quorvex.montecarlo(melts, 5, model_sd=model_sd)
 
 
 def test_the_draws_give_the_spreads():
@@ -85,9 +96,16 @@ def test_the_draws_give_the_spreads():
     assert draws["draw"].tolist() == list(range(80)) * len(melts)
     for label, group in draws.groupby(level=0):
         row = spreads.loc[label]
-        for name in ["logfO2", "dQFM", "O_value", "Fe3_FeTot_target"]:
-            values = group[name].dropna()
-            assert np.isclose(values.mean(), row[f"{name}_mean"], rtol=1e-12, atol=1e-12), name
-            assert np.quantile(values, 0.16) == pytest.approx(row[f"{name}_p16"], rel=1e-12, abs=1e-12), name
+        for name in ["logfO2", "dQFM", "O_value", "Fe3_FeTot_target", "logfO2_B2018", "Fe3_FeTot_ON2018"]:
+            for total in ["", "_total"]:
+                values = group[name + total].dropna()
+                assert np.isclose(values.mean(), row[f"{name}_mean{total}"], rtol=1e-12, atol=1e-12), name + total
+                assert np.quantile(values, 0.16) == pytest.approx(row[f"{name}_p16{total}"], rel=1e-12,
+                                                                  abs=1e-12), name + total
         assert group["clipped"].mean() == row["clipped_fraction"]
     assert isinstance(draws, pd.DataFrame) and draws["clipped"].dtype == bool
+    # A draw's model error raises the model's log fO2 and its offsets alike, and leaves the O value.
+    error = draws["logfO2_total"] - draws["logfO2"]
+    assert np.allclose(draws["dQFM_total"] - draws["dQFM"], error, rtol=0, atol=1e-12)
+    assert samebits(draws["O_value_total"], draws["O_value"])
+    assert error.std() == pytest.approx(0.597, rel=0.25)

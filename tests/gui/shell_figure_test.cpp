@@ -290,10 +290,12 @@ private slots:
             const Spreads spreads = montecarlo(melt, evaluate(melt, melt.ownratio), mc, &target, &solution);
             const QList<QGraphicsPathItem*> drawn = bars().value(title);
             QCOMPARE(drawn.size(), 2);
-            const QPointF low = chart->mapToPosition({melt.ownratio, spreads.logfo2.p16}, own);
-            const QPointF high = chart->mapToPosition({melt.ownratio, spreads.logfo2.p84}, own);
-            const QPointF left = chart->mapToPosition({spreads.targetratio->p16, solution.roots.front().logfo2}, own);
-            const QPointF right = chart->mapToPosition({spreads.targetratio->p84, solution.roots.front().logfo2}, own);
+            const quorvex::Spread& logfo2 = spreads.inputs[quorvex::drawnquantity::logfo2];
+            const quorvex::Spread& ratio = spreads.inputs[quorvex::drawnquantity::targetratio];
+            const QPointF low = chart->mapToPosition({melt.ownratio, logfo2.p16}, own);
+            const QPointF high = chart->mapToPosition({melt.ownratio, logfo2.p84}, own);
+            const QPointF left = chart->mapToPosition({ratio.p16, solution.roots.front().logfo2}, own);
+            const QPointF right = chart->mapToPosition({ratio.p84, solution.roots.front().logfo2}, own);
             QList<QRectF> extents;
             for (const QGraphicsPathItem* bar : drawn) {
                 QCOMPARE(bar->pen().color(), hue);

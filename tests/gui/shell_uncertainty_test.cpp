@@ -23,6 +23,7 @@
 #include "harness.h"
 
 using namespace quorvex;
+namespace q = drawnquantity;
 Q_DECLARE_METATYPE(Target)
 
 namespace {
@@ -56,8 +57,8 @@ Band bandof(const Harness& h) {
     return {};
 }
 
-QString spreadcell(const Harness& h, int record) {
-    return h.form.results()->table()->cell(record, RecordTable::logfo2spread);
+QString spreadcell(const Harness& h, int record, int column = RecordTable::logfo2spread) {
+    return h.form.results()->table()->cell(record, column);
 }
 
 }  // namespace
@@ -82,8 +83,9 @@ private slots:
     }
 
     // No draws, no band and no ±; with draws but no deviation at all, every
-    // draw is the record itself and the band lies on its curve. The records
-    // in view in the table get a ±; turned off, the band and every ± go.
+    // draw is the record itself and the band lies on its curve, while the
+    // model's own error still spreads it. The records in view in the table
+    // get a ±; turned off, the band and every ± go.
     void bandFollowsDraws() {
         Harness h(dir.path());
         QVERIFY(h.exposed);
@@ -111,6 +113,10 @@ private slots:
         QCOMPARE(spreadcell(h, 0), QString("0.000"));
         // Every record in view in the table gets its ±, not only those selected.
         QTRY_COMPARE(spreadcell(h, 1), QString("0.000"));
+        const double withmodel = spreadcell(h, 0, RecordTable::logfo2spreadtotal).toDouble();
+        QVERIFY2(std::abs(withmodel - 0.597) < 0.15, qPrintable(spreadcell(h, 0, RecordTable::logfo2spreadtotal)));
+        QVERIFY(h.form.results()->table()->headerData(RecordTable::logfo2spreadtotal, Qt::Horizontal, Qt::ToolTipRole)
+                    .toString().contains("model's own error"));
 
         h.select(1);
         QVERIFY(waitspread(h));
@@ -121,6 +127,7 @@ private slots:
         QVERIFY(!h.form.results()->spread());
         QVERIFY(bandof(h).high.isEmpty());
         QVERIFY(spreadcell(h, 0).isEmpty() && spreadcell(h, 1).isEmpty());
+        QVERIFY(spreadcell(h, 0, RecordTable::logfo2spreadtotal).isEmpty());
     }
 
     // A record whose nominal log fO2 lies outside its own draws (a wet
@@ -148,6 +155,7 @@ private slots:
         struct Seen {
             Band band;
             QString cell, core;  // the table's ± and half the core's p16–p84 width
+            QString celltotal, coretotal;  // the same with the model's error
         };
         auto drawnunder = [this](std::uint64_t seed) {
             Harness h(dir.path());
@@ -155,8 +163,11 @@ private slots:
             h.select(1);
             h.form.results()->setmontecarlo(draws(300, seed));
             if (!waitspread(h)) return Seen{};
-            const quorvex::Spread core = montecarlo(h.melt(1), evaluate(h.melt(1), h.melt(1).ownratio), draws(300, seed)).logfo2;
-            return Seen{bandof(h), spreadcell(h, 1), QString::number((core.p84 - core.p16) / 2, 'f', 3)};
+            const Spreads core = montecarlo(h.melt(1), evaluate(h.melt(1), h.melt(1).ownratio), draws(300, seed));
+            const quorvex::Spread &inputs = core.inputs[q::logfo2], &total = core.total[q::logfo2];
+            return Seen{bandof(h), spreadcell(h, 1), QString::number((inputs.p84 - inputs.p16) / 2, 'f', 3),
+                        spreadcell(h, 1, RecordTable::logfo2spreadtotal),
+                        QString::number((total.p84 - total.p16) / 2, 'f', 3)};
         };
         const Seen a = drawnunder(7), b = drawnunder(7), c = drawnunder(8);
         QCOMPARE(a.band.high.size(), 25);
@@ -165,7 +176,9 @@ private slots:
         QCOMPARE(c.band.high.size(), 25);
         QVERIFY(a.band.high != c.band.high);
         QCOMPARE(a.cell, a.core);
+        QCOMPARE(a.celltotal, a.coretotal);
         QVERIFY(a.cell.toDouble() > 0);
+        QVERIFY(a.celltotal.toDouble() > a.cell.toDouble());
         const std::vector<double> ratios = bandratios(FugacityPlot::curveratios(), 25);
         Harness h(dir.path());
         h.run(path("good.txt"));
@@ -175,7 +188,8 @@ private slots:
     }
 
     // The target's answer with the p16–p84 range of its ratio over the
-    // draws, which holds the answer, as the core's spreads give it.
+    // draws, which holds the answer, as the core's spreads give it: from the
+    // inputs alone and, wider, with the model's error.
     void targetRangeHoldsAnswer_data() {
         QTest::addColumn<int>("record");
         QTest::addColumn<Target>("target");
@@ -196,17 +210,21 @@ private slots:
         QVERIFY(waitspread(h));
         const TargetSolution solution = solvetarget(h.melt(record), target);
         QVERIFY(solution.found());
-        const std::optional<quorvex::Spread> range = h.form.results()->spread()->spreads.targetratio;
-        QVERIFY(range);
+        const Spreads& shown = h.form.results()->spread()->spreads;
+        QVERIFY(shown.targeted);
+        const quorvex::Spread &range = shown.inputs[q::targetratio], &total = shown.total[q::targetratio];
         const double answer = solution.roots.front().ratio;
-        QVERIFY2(range->p16 < answer && answer < range->p84, qPrintable(QString("%1 outside %2 to %3").arg(answer).arg(range->p16).arg(range->p84)));
+        QVERIFY2(range.p16 < answer && answer < range.p84, qPrintable(QString("%1 outside %2 to %3").arg(answer).arg(range.p16).arg(range.p84)));
+        QVERIFY(total.p16 < range.p16 && range.p84 < total.p84);
         const Spreads core = montecarlo(h.melt(record), evaluate(h.melt(record), h.melt(record).ownratio), draws(400, 3), &target, &solution);
-        QCOMPARE(range->p16, core.targetratio->p16);
-        QCOMPARE(range->p84, core.targetratio->p84);
+        QCOMPARE(range.p16, core.inputs[q::targetratio].p16);
+        QCOMPARE(range.p84, core.inputs[q::targetratio].p84);
+        QCOMPARE(total.p84, core.total[q::targetratio].p84);
         QVERIFY(h.part<QLabel>("AnswerRange")->isVisible());
         const QString text = h.text("AnswerRange");
-        QVERIFY2(text.contains(QString::number(range->p16, 'f', 4) + QString::fromUtf8("–") + QString::number(range->p84, 'f', 4)),
-                 qPrintable(text));
+        for (const quorvex::Spread* s : {&range, &total})
+            QVERIFY2(text.contains(QString::number(s->p16, 'f', 4) + QString::fromUtf8("–") + QString::number(s->p84, 'f', 4)),
+                     qPrintable(text));
     }
 
     // A deviation that does not read as one keeps the dialog open and says which.
@@ -219,6 +237,8 @@ private slots:
         QTest::newRow("empty") << "SdT" << "";
         QTest::newRow("two signs") << "SdOxides" << "2%%";
         QTest::newRow("not a number") << "SdFe3" << "nan";
+        QTest::newRow("negative model error") << "ModelSd" << "thermo=-0.5";
+        QTest::newRow("no such set") << "ModelSd" << "all";
     }
     void dialogRefusesBadDeviation() {
         QFETCH(QString, field);
@@ -250,6 +270,7 @@ private slots:
                 dialog->findChild<QLineEdit*>("SdFe3")->setText("0.01");
                 dialog->findChild<QLineEdit*>("SdP")->setText("0.5");
                 dialog->findChild<QLineEdit*>("SdT")->setText("5%");
+                dialog->findChild<QLineEdit*>("ModelSd")->setText("in-range, kc1991=0.3");
                 dialog->accept();
             });
             QTest::mouseClick(h.part<QPushButton>("Uncertainty"), Qt::LeftButton);
@@ -264,6 +285,10 @@ private slots:
         QVERIFY((kept.fe3 == Deviation{0.01, false}));
         QVERIFY((kept.P == Deviation{0.5, false}));
         QVERIFY((kept.T == Deviation{5, true}));
+        const PerModel inrange = validationsd(ValidationSet::inrange);
+        QVERIFY((kept.modelsd == PerModel{inrange[0], 0.3, inrange[2], inrange[3]}));
+        UncertaintyDialog again(kept);
+        QCOMPARE(again.findChild<QLineEdit*>("ModelSd")->text(), QString("thermo=0.532,kc1991=0.3,b2018=0.4,on2018=0.571"));
         Harness h(dir.path());
         h.run(path("good.txt"));
         QCOMPARE(h.form.results()->montecarlo().seed, std::uint64_t(42));
