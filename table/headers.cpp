@@ -176,13 +176,17 @@ ColumnContents columncontents(const Table& table, const HeaderMap& map, bool wan
 }
 
 // Per column, whether any row below the header holds a value in it: a number
-// or text, not an empty cell nor a missing-value mark.
+// or text, not an empty cell nor a missing-value mark. A cell that cannot be
+// read, such as a formula without its saved value, is not empty: a column of
+// them is mapped, and each of their rows refused, rather than read as zeros.
 std::vector<bool> filledcolumns(const Table& table, std::size_t width) {
     std::vector<bool> filled(width, false);
     for (std::size_t r = 1; r < table.rows.size(); ++r) {
         const auto& cells = table.rows[r].cells;
         for (std::size_t i = 0; i < cells.size() && i < width; ++i)
             if (!filled[i] && readcell(cells[i], table.decimalcomma).kind != CellValue::Kind::missing) filled[i] = true;
+        for (const TableFault& fault : table.rows[r].faults)
+            if (fault.column >= 0 && static_cast<std::size_t>(fault.column) < width) filled[fault.column] = true;
     }
     return filled;
 }

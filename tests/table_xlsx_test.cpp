@@ -277,6 +277,29 @@ TEST(XlsxTable, FaultsSkipTheirRowsAmongTheRecords) {
                           {4, "row 4: cell B4 is given twice"},
                           {5, "the row after row 4 (cell B-3) is numbered '-3', which is no row number (1 to 1048576)"}}));
 
+    // A column of nothing but such formulas is no empty column: its rows are
+    // refused, not read with SiO2 or the temperature as missing.
+    for (const char* column : {"B", "C"}) {
+        const std::string which = column;
+        const std::string unsavedheader =
+            R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Sample</t></is></c><c r="B1" t="inlineStr"><is><t>SiO2</t></is></c>)"
+            R"(<c r="C1" t="inlineStr"><is><t>T_C</t></is></c><c r="D1" t="inlineStr"><is><t>MgO</t></is></c></row>)";
+        const auto unsavedrow = [&which](const std::string& n) {
+            const std::string formula = "<c r=\"" + which + n + "\"><f>40+10</f></c>";
+            return "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>s" + n + "</t></is></c>" +
+                   (which == "B" ? formula : "<c r=\"B" + n + "\"><v>50</v></c>") +
+                   (which == "C" ? formula : "<c r=\"C" + n + "\"><v>1200</v></c>") + "<c r=\"D" + n +
+                   "\"><v>8</v></c></row>";
+        };
+        const Table formulas = readsheet(unsavedheader + unsavedrow("2") + unsavedrow("3"));
+        const TableRecords unread = readrecords(formulas, mapheaders(formulas), {5.0, 900.0, std::nullopt});
+        EXPECT_TRUE(unread.records.empty()) << which;
+        ASSERT_EQ(unread.errors.size(), 2u) << which;
+        EXPECT_NE(unread.errors[0].text.find("cell " + which + "2 holds a formula without its saved value"),
+                  std::string::npos)
+            << unread.errors[0].text;
+    }
+
     const Table unsaved = readsheet(R"(<row r="1"><c r="A1" t="str"><f>"SiO"&amp;"2"</f></c></row>)");
     try {
         mapheaders(unsaved);
