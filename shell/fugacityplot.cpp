@@ -28,6 +28,7 @@
 #include "model/evaluate.h"
 #include "run/fieldformat.h"
 #include "run/targettext.h"
+#include "shell/chartframe.h"
 #include "shell/contrast.h"
 #include "shell/plotlabels.h"
 #include "shell/typography.h"
@@ -87,11 +88,6 @@ QString ticklabel(double value, double step) {
     const bool fixed = step >= 1e-4 && std::abs(value) < 1e7;
     const int decimals = fixed ? std::max(0, static_cast<int>(std::ceil(-std::log10(step) - 1e-9))) : 6;
     return trueminus(QString::number(value, fixed ? 'f' : 'g', decimals));
-}
-
-QColor mix(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(a.redF() * (1 - t) + b.redF() * t, a.greenF() * (1 - t) + b.greenF() * t,
-                            a.blueF() * (1 - t) + b.blueF() * t);
 }
 
 }  // namespace
@@ -267,18 +263,8 @@ void FugacityPlot::changeEvent(QEvent* event) {
 // Ground and text as the palette's, lines and markers of their own hue made readable on that ground.
 void FugacityPlot::applypalette() {
     const QPalette p = palette();
-    const QColor ground = p.color(QPalette::Base), text = p.color(QPalette::Text);
-    chart_->setBackgroundBrush(ground);
-    chart_->setBackgroundPen(Qt::NoPen);
-    chart_->setPlotAreaBackgroundVisible(false);
-    chart_->legend()->setLabelColor(text);
-    chart_->setTitleBrush(text);
-    for (QValueAxis* axis : std::initializer_list<QValueAxis*>{axisx_, axisy_}) {
-        axis->setLabelsBrush(text);
-        axis->setTitleBrush(text);
-        axis->setLinePenColor(mix(ground, text, 0.6));
-        axis->setGridLineColor(mix(ground, text, 0.15));
-    }
+    const QColor ground = p.color(QPalette::Base);
+    paintchartframe(chart_, {axisx_, axisy_}, p);
     const QColor curve = readable(curvehue, ground, linecontrast);
     curve_->setPen(QPen(curve, 2));
     // Light enough that the lines over it keep their contrast, and on a dark

@@ -19,6 +19,7 @@
 
 #include "model/crosschecks.h"
 #include "run/targettext.h"
+#include "shell/chartframe.h"
 #include "shell/contrast.h"
 #include "shell/plotlines.h"
 
@@ -38,12 +39,6 @@ QDoubleSpinBox* spin(const char* name, const char* spoken, double lo, double hi,
     box->setSuffix(suffix);
     box->setKeyboardTracking(false);
     return box;
-}
-
-// The text's colour, faint over the ground.
-QColor faint(QColor text, double alpha) {
-    text.setAlphaF(static_cast<float>(alpha));
-    return text;
 }
 
 }  // namespace
@@ -228,18 +223,8 @@ void PathView::changeEvent(QEvent* event) {
 
 void PathView::applypalette() {
     const QPalette p = palette();
-    const QColor ground = p.color(QPalette::Base), text = p.color(QPalette::Text);
-    chart_->setBackgroundBrush(ground);
-    chart_->setBackgroundPen(Qt::NoPen);
-    chart_->setPlotAreaBackgroundVisible(false);
-    chart_->legend()->setLabelColor(text);
-    chart_->setTitleBrush(text);
-    for (QValueAxis* axis : {axisx_, axisy_}) {
-        axis->setLabelsBrush(text);
-        axis->setTitleBrush(text);
-        axis->setLinePenColor(faint(text, 0.6));
-        axis->setGridLineColor(faint(text, 0.15));
-    }
+    const QColor ground = p.color(QPalette::Base);
+    paintchartframe(chart_, {axisx_, axisy_}, p);
     const QColor model = readable(modelhue, ground, linecontrast);
     model_->setPen(QPen(model, 2));
     roots_->setColor(model);
