@@ -67,6 +67,9 @@ makeroot() {
   mountin "$root" /dev/pts --bind /dev/pts
   mountin "$root" /dev/shm -t tmpfs tmpfs
   cp /etc/resolv.conf "$root/etc/resolv.conf"
+  # localhost as every installed Debian names it (debootstrap writes no
+  # /etc/hosts): a browser driver is reached there.
+  printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' > "$root/etc/hosts"
   chroot "$root" /bin/true || fail "cannot make a chroot: chroot into $root was refused"
 }
 
