@@ -85,22 +85,20 @@ public:
     BatchRun(const std::string& path, const Options& options)
         : BatchObserver(path, std::cerr, std::cout, options.run.target),
           wantcsv_(options.csv),
-          montecarlo_(options.run.montecarlo.has_value()),
           settings_(options.run),
-          models_(options.models),
-          path_(options.run.path) {
+          models_(options.models) {
         if (options.models) showmodels();
         if (options.summary) summarizeto(options.summary);
     }
 
     void started(const std::string& reportpath) override {
-        if (path_) {
+        if (settings_.path) {
             pathfile_.emplace(pathcsvname(reportpath));
             pathcsv_.emplace(pathfile_->stream());
         }
         if (!wantcsv_) return;
         csvfile_.emplace(csvname(reportpath));
-        csv_.emplace(csvfile_->stream(), montecarlo_);
+        csv_.emplace(csvfile_->stream(), settings_.montecarlo.has_value());
         exportto(&*csv_);
     }
 
@@ -118,21 +116,21 @@ public:
     }
 
     void path(const quorvex::Melt& melt, const std::vector<quorvex::PathStep>& steps) override {
-        pathcsv_->record(melt, *path_, steps);
+        pathcsv_->record(melt, *settings_.path, steps);
     }
 
-    // Puts the path and the spreadsheet in place, the spreadsheet with its
-    // provenance beside it, and names them on standard output, with a note
-    // when titles were cut in the spreadsheet.
-    void finish(const std::string& inpath) {
+    // Puts the path and the spreadsheet in place, each with its provenance
+    // beside it naming `inputs`, and names them on standard output, with a
+    // note when titles were cut in the spreadsheet.
+    void finish(const std::vector<InputIdentity>& inputs) {
         if (pathfile_) {
             pathfile_->close();
-            writeprovenance(pathfile_->path(), settings_, models_, {identify(inpath)}, "path");
+            writeprovenance(pathfile_->path(), settings_, models_, inputs, "path");
             std::cout << pathfile_->path() << '\n';
         }
         if (!csvfile_) return;
         csvfile_->close();
-        writeprovenance(csvfile_->path(), settings_, models_, {identify(inpath)}, "results");
+        writeprovenance(csvfile_->path(), settings_, models_, inputs, "results");
         std::cout << csvfile_->path() << '\n';
         if (csv_->cuttitles() > 0)
             std::cerr << "quorvex-batch: note: " << csvfile_->path() << ": " << csv_->cuttitles() << " title"
@@ -142,13 +140,11 @@ public:
 
 private:
     bool wantcsv_;
-    bool montecarlo_;
     const RunSettings& settings_;
     bool models_;
     bool mapped_ = false;
     std::optional<OutputFile> csvfile_;
     std::optional<CsvExport> csv_;
-    const std::optional<quorvex::PathSettings>& path_;
     std::optional<OutputFile> pathfile_;
     std::optional<PathExport> pathcsv_;
 };
@@ -181,9 +177,9 @@ std::string othersheets(const std::string& path, const Options& options) {
     return options.run.table.sheet.empty() && istablefile(path) ? sheetchoicenote(path) : std::string();
 }
 
-// One file: its report, and its export when asked. False when it failed;
-// whatever failed, the next file runs.
-bool runone(const std::string& path, const Options& options) {
+// One file: its report, and its export when asked, whose provenance names
+// `input`. False when it failed; whatever failed, the next file runs.
+bool runone(const std::string& path, const Options& options, const std::optional<InputIdentity>& input) {
     std::optional<BatchRun> run;
     try {
         run.emplace(path, options);
@@ -207,7 +203,7 @@ bool runone(const std::string& path, const Options& options) {
         std::cout << report << '\n';
         if (settings.montecarlo) run->writespreads(std::cout, *settings.montecarlo);
         run->writeresiduals(std::cout);
-        run->finish(path);
+        run->finish(input ? std::vector{*input} : std::vector<InputIdentity>{});
         std::cout.flush();
         if (skipped) failed(skipped->what());
         return !skipped;
@@ -465,18 +461,22 @@ int main(int argc, char* argv[]) {
             allok = false;
             continue;
         }
-        allok = (options.tocomposition ? writecompositionof(files[i], options) : runone(files[i], options)) && allok;
+        // Read once for its SHA-256, for every table that names it; a file that
+        // cannot be read has no records in them, and its failure is told.
+        std::optional<InputIdentity> input;
+        if (options.csv || options.run.path || summaryfile) try {
+                input = identify(files[i]);
+            } catch (const RunError&) {
+            }
+        allok = (options.tocomposition ? writecompositionof(files[i], options) : runone(files[i], options, input)) &&
+                allok;
         stopifreadergone();
         if (interrupted) {
             std::cout.flush();
             summaryfile.reset();  // its new file removed
             endbysignal(stopsignal);
         }
-        // A file that cannot be read has no records in the summary, and its failure was told.
-        if (summaryfile) try {
-                summarized.push_back(identify(files[i]));
-            } catch (const RunError&) {
-            }
+        if (summaryfile && input) summarized.push_back(*input);
     }
     if (summaryfile) {
         try {

@@ -29,8 +29,7 @@ struct ReadMelts {
     std::vector<std::string> skipped;
 };
 
-// Reads every record of `source`; a table's skipped rows, a line each after
-// the one that counts them, are kept rather than raised.
+// Reads every record of `source`; a table's skipped rows are kept rather than raised.
 void readall(MeltSource& source, const TableSource* table, ReadMelts& read) {
     while (std::optional<RecordValues> v = source.nextvalues()) {
         read.melts.push_back(meltof(*v));
@@ -38,14 +37,7 @@ void readall(MeltSource& source, const TableSource* table, ReadMelts& read) {
     }
     if (!table) return;
     read.mapping = table->summary();
-    try {
-        table->raiseskipped();
-    } catch (const TableError& e) {
-        std::istringstream lines(e.what());
-        std::string line;
-        std::getline(lines, line);
-        while (std::getline(lines, line)) read.skipped.push_back(line.substr(line.find_first_not_of(' ')));
-    }
+    for (const RowMessage& e : table->skipped()) read.skipped.push_back(e.text);
 }
 
 void readspreadsheet(const std::string& name, const TableSettings& settings, ReadMelts& read) {

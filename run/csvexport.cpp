@@ -47,13 +47,13 @@ std::string csvtitle(const std::string& title) {
     return title.substr(0, cut) + "...[cut]";
 }
 
-std::string csvname(const std::string& reportpath) {
-    const std::string ext = ".txt";
-    std::string base = reportpath;
-    if (base.size() >= ext.size() && base.compare(base.size() - ext.size(), ext.size(), ext) == 0)
-        base.resize(base.size() - ext.size());
-    return base + ".csv";
+std::string withextension(const std::string& path, std::string_view from, std::string_view to) {
+    std::string base = path;
+    if (base.ends_with(from)) base.resize(base.size() - from.size());
+    return base + std::string(to);
 }
+
+std::string csvname(const std::string& reportpath) { return withextension(reportpath, ".txt", ".csv"); }
 
 const std::vector<std::string>& spreadquantities() {
     static const std::vector<std::string> names = [] {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/buffers.h"
@@ -80,6 +81,9 @@ private:
 // The spreadsheet of these melts, the same bytes as the export written beside
 // a report during its run.
 void writecsv(std::ostream& out, const std::vector<quorvex::Melt>& melts);
+
+// `path` with the extension `from`, where it ends so, replaced by `to`; else with `to` added.
+std::string withextension(const std::string& path, std::string_view from, std::string_view to);
 
 // "run1_o.txt" -> "run1_o.csv": the export beside its report.
 std::string csvname(const std::string& reportpath);

@@ -111,6 +111,5 @@ void PathExport::record(const quorvex::Melt& melt, const quorvex::PathSettings& 
 }
 
 std::string pathcsvname(const std::string& reportpath) {
-    const std::string csv = csvname(reportpath);
-    return csv.substr(0, csv.size() - 4) + "_path.csv";
+    return withextension(reportpath, ".txt", "_path.csv");
 }

@@ -11,6 +11,7 @@
 
 #include "model/crosschecks.h"
 #include "run/citations.h"
+#include "run/csvexport.h"
 #include "run/deviationtext.h"
 #include "run/modelsdtext.h"
 #include "run/reportfile.h"
@@ -104,13 +105,7 @@ std::string provenancejson(const RunSettings& settings, bool models, const std::
     return j.dump(2) + "\n";
 }
 
-std::string provenancename(const std::string& csvpath) {
-    const std::string ext = ".csv";
-    std::string base = csvpath;
-    if (base.size() >= ext.size() && base.compare(base.size() - ext.size(), ext.size(), ext) == 0)
-        base.resize(base.size() - ext.size());
-    return base + ".meta.json";
-}
+std::string provenancename(const std::string& csvpath) { return withextension(csvpath, ".csv", ".meta.json"); }
 
 void writeprovenance(const std::string& csvpath, const RunSettings& settings, bool models,
                      const std::vector<InputIdentity>& inputs, std::string_view table) {

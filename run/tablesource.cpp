@@ -72,12 +72,16 @@ std::optional<RecordValues> TableSource::nextvalues() {
     }
     if (!more) return std::nullopt;
     const TableRecord& record = read_.records[next_++];
+    return recordvalues(record, {path_, record.row, static_cast<long>(next_)});
+}
+
+RecordValues recordvalues(const TableRecord& record, const quorvex::Origin& origin) {
     RecordValues v;
     v.title = record.title;
     v.P = *record.P;
     v.celsius = *record.T;
     for (int k = 1; k <= oxidecount; ++k) v.wt[k] = record.oxidewt[k];
-    v.origin = {path_, record.row, static_cast<long>(next_)};
+    v.origin = origin;
     v.deviations = record.deviations;
     v.minorwt = record.minorwt;
     v.measured = record.measured.value_or(NAN);

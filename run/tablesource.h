@@ -39,6 +39,9 @@ struct TableSettings {
 // naming the file, for a table that cannot be read at all.
 TableRecords readtable(const std::string& path, const TableSettings& settings, std::string& summary);
 
+// A table's record as read, from `origin`.
+RecordValues recordvalues(const TableRecord& record, const quorvex::Origin& origin);
+
 class TableSource : public MeltSource {
 public:
     // Reads the whole table at once.
@@ -52,6 +55,8 @@ public:
     std::optional<RecordValues> nextvalues() override;
     std::uint64_t bytesread() const override;
 
+    // The rows skipped, a message each (a row may have several).
+    const std::vector<RowMessage>& skipped() const { return read_.errors; }
     // Raises a TableError listing the rows skipped, if any: the run, having
     // written every other row, then fails.
     void raiseskipped() const;

@@ -26,14 +26,19 @@ bool istablefile(const std::string& path) {
     return ext == ".csv" || ext == ".tsv" || ext == ".xlsx";
 }
 
-Table readtablefile(const std::string& path, const std::string& sheet) {
+std::string readfilebytes(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) throw FileError(path, "is a folder, not a spreadsheet");
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) throw FileError(path, std::string("could not be opened: ") + std::strerror(errno));
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) throw FileError(path, "could not be read");
+    return bytes;
+}
+
+Table readtablefile(const std::string& path, const std::string& sheet) {
+    const std::string bytes = readfilebytes(path);
     if (extension(path) == ".xlsx") return readxlsx(bytes, sheet);
     if (!sheet.empty()) throw TableError("a sheet is named, but " + path + " is no workbook with sheets");
     return readcsv(bytes);

@@ -122,15 +122,24 @@ std::map<std::string, std::string> workbookrels(const ZipArchive& zip, std::stri
     return targets;
 }
 
-// The part of the sheet named `sheet`, or of the first sheet when it is empty.
-std::string sheetpart(const ZipArchive& zip, const std::map<std::string, std::string>& targets,
-                      const std::string& sheet) {
+// The workbook's sheets in tab order, as its workbook part lists them.
+std::vector<pugi::xml_node> sheetnodes(const pugi::xml_document& workbook) {
+    return children(child(child(workbook, "workbook"), "sheets"), "sheet");
+}
+
+pugi::xml_document workbookpart(const ZipArchive& zip) {
     const std::string name = "xl/workbook.xml";
     const auto data = zip.part(name);
     if (!data) throw TableError("not an xlsx workbook: it has no " + name);
-    const auto doc = parsexml(*data, name);
+    return parsexml(*data, name);
+}
+
+// The part of the sheet named `sheet`, or of the first sheet when it is empty.
+std::string sheetpart(const ZipArchive& zip, const std::map<std::string, std::string>& targets,
+                      const std::string& sheet) {
+    const auto doc = workbookpart(zip);
     std::string names;
-    for (pugi::xml_node s : children(child(child(doc, "workbook"), "sheets"), "sheet")) {
+    for (pugi::xml_node s : sheetnodes(doc)) {
         const std::string sheetname = s.attribute("name").value();
         if (sheet.empty() || sheetname == sheet) {
             std::string id;  // r:id, whatever the prefix
@@ -305,6 +314,14 @@ void readrows(pugi::xml_node sheetdata, const std::vector<std::string_view>& sha
 }
 
 }  // namespace
+
+std::vector<std::string> sheetnamesin(std::string_view bytes) {
+    const ZipArchive zip(bytes);
+    const auto doc = workbookpart(zip);
+    std::vector<std::string> names;
+    for (pugi::xml_node s : sheetnodes(doc)) names.emplace_back(s.attribute("name").value());
+    return names;
+}
 
 Table readxlsx(std::string_view bytes, const std::string& sheet) {
     const ZipArchive zip(bytes);

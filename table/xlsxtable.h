@@ -3,6 +3,7 @@
 // XML parts.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "table/table.h"
 
@@ -21,3 +22,7 @@
 // for a sheet whose rows would take more memory than a fixed allowance plus 32
 // times the bytes of the parts read, texts counted once per cell.
 Table readxlsx(std::string_view bytes, const std::string& sheet = {});
+
+// The names of the workbook's sheets in tab order. Raises a TableError for
+// bytes that are no workbook.
+std::vector<std::string> sheetnamesin(std::string_view bytes);

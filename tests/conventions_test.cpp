@@ -16,6 +16,7 @@
 #include "model/iron.h"
 #include "model/targetsolver.h"
 #include "run/meltsource.h"
+#include "run/tablesource.h"
 #include "table/csvtable.h"
 #include "table/headers.h"
 #include "table/tablerecords.h"
@@ -90,15 +91,7 @@ Melt rowmelt(const std::string& csv) {
     Table table = readcsv(csv);
     const TableRecords read = readrecords(table, mapheaders(table));
     EXPECT_TRUE(read.errors.empty()) << csv << ": " << read.errors.front().text;
-    const TableRecord& r = read.records.at(0);
-    RecordValues v;
-    v.P = *r.P;
-    v.celsius = *r.T;
-    for (int k = 1; k <= oxidecount; ++k) v.wt[k] = r.oxidewt[k];
-    v.minorwt = r.minorwt;
-    v.measured = r.measured.value_or(NAN);
-    v.measuredfrom = r.measuredfrom;
-    return meltof(v);
+    return meltof(recordvalues(read.records.at(0), {}));
 }
 
 // One melt, its iron written each way a table or another program writes it,

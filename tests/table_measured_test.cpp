@@ -8,6 +8,7 @@
 
 #include "model/crosschecks.h"
 #include "run/meltsource.h"
+#include "run/tablesource.h"
 #include "table/csvtable.h"
 #include "table/headers.h"
 #include "table/tableerror.h"
@@ -55,15 +56,7 @@ quorvex::Melt onemelt(const std::string& csv, std::vector<RowMessage>* warnings 
     const TableRecords read = readrecords(table, mapheaders(table));
     EXPECT_TRUE(read.errors.empty()) << csv;
     if (warnings) *warnings = read.warnings;
-    const TableRecord& r = read.records.at(0);
-    RecordValues v;
-    v.P = *r.P;
-    v.celsius = *r.T;
-    for (int k = 1; k <= oxidecount; ++k) v.wt[k] = r.oxidewt[k];
-    v.minorwt = r.minorwt;
-    v.measured = r.measured.value_or(NAN);
-    v.measuredfrom = r.measuredfrom;
-    return meltof(v);
+    return meltof(recordvalues(read.records.at(0), {}));
 }
 
 TEST(Measured, ReadWithoutAWarningForItsSignAndTakenFromTheBufferAtTheMeltsConditions) {
