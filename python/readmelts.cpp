@@ -27,7 +27,6 @@ py::dict readmelts(const std::string& path, const TableSettings& settings) {
         if (istablefile(path)) {
             source = std::make_unique<TableSource>(path, settings, warn);
             table = static_cast<TableSource*>(source.get());
-            mapping = table->summary();
         } else {
             in = openinput(path);
             source = std::make_unique<RecordReader>(in, path, warn);
@@ -36,6 +35,7 @@ py::dict readmelts(const std::string& path, const TableSettings& settings) {
             melts.push_back(meltof(*v));
             records.push_back(std::move(*v));
         }
+        if (table) mapping = table->summary();
         // As the batch command, a table with rows it could not read fails.
         if (table) table->raiseskipped();
     }

@@ -37,8 +37,7 @@ private:
 
 Job::Work tablework(std::string infile, std::shared_ptr<MappedTable> table) {
     return [infile = std::move(infile), table](const std::atomic<bool>& cancel, Job::Progress&) {
-        *table = maptable(infile, {});
-        if (cancel) throw RunCancelled();
+        *table = maptable(infile, {}, &cancel);
     };
 }
 

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "table/csvtable.h"
 #include "table/tableerror.h"
@@ -26,15 +25,21 @@ bool istablefile(const std::string& path) {
     return ext == ".csv" || ext == ".tsv" || ext == ".xlsx";
 }
 
-Table readtablefile(const std::string& path, const std::string& sheet) {
+std::unique_ptr<TableRows> opentable(const std::string& path, const std::string& sheet,
+                                     const std::atomic<bool>* cancel) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) throw FileError(path, "is a folder, not a spreadsheet");
     errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw FileError(path, std::string("could not be opened: ") + std::strerror(errno));
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw FileError(path, "could not be read");
-    if (extension(path) == ".xlsx") return readxlsx(bytes, sheet);
-    if (!sheet.empty()) throw TableError("a sheet is named, but " + path + " is no workbook with sheets");
-    return readcsv(bytes);
+    auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
+    if (!*in) throw FileError(path, std::string("could not be opened: ") + std::strerror(errno));
+    std::unique_ptr<TableRows> rows;
+    if (extension(path) == ".xlsx") {
+        in.reset();
+        rows = XlsxRows::openfile(path, sheet, cancel);
+    } else {
+        if (!sheet.empty()) throw TableError("a sheet is named, but " + path + " is no workbook with sheets");
+        rows = std::make_unique<CsvRows>(std::move(in));
+    }
+    rows->stopon(cancel);
+    return rows;
 }

@@ -14,12 +14,6 @@
 
 namespace {
 
-struct IronColumns {
-    int feo, fe2o3, feot, fe2o3t, ratio;  // -1 where absent, or empty in every row
-    bool total() const { return feot >= 0 || fe2o3t >= 0; }
-    bool given() const { return feo >= 0 || fe2o3 >= 0; }
-};
-
 // The file's iron columns. Each row gives its iron one way or the other;
 // refused are only columns with which no row could be read.
 IronColumns ironcolumns(const HeaderMap& map, const TableOptions& options) {
@@ -63,8 +57,8 @@ std::string titleof(std::string name, long row) {
 // The cells of one row, read with what they give rise to.
 class RowReader {
 public:
-    RowReader(const Table& table, const HeaderMap& map, const TableRow& row)
-        : decimalcomma_(table.decimalcomma), map_(map), row_(row) {}
+    RowReader(bool decimalcomma, const HeaderMap& map, long number, const std::vector<std::string_view>& cells)
+        : decimalcomma_(decimalcomma), map_(map), number_(number), cells_(cells) {}
 
     // An amount in wt %: a missing value counts as 0.
     double amount(int column) {
@@ -117,23 +111,24 @@ public:
 
     // Empty for a column the row does not reach, or -1 for none.
     std::string_view text(int column) const {
-        return static_cast<std::size_t>(column) < row_.cells.size() ? row_.cells[column] : std::string_view();
+        return static_cast<std::size_t>(column) < cells_.size() ? cells_[column] : std::string_view();
     }
-    void warn(int column, const std::string& what) { warnings.push_back({row_.number, where(column) + what}); }
-    void fail(int column, const std::string& what) { errors.push_back({row_.number, where(column) + what}); }
-    void failrow(const std::string& what) { errors.push_back({row_.number, "row " + std::to_string(row_.number) + ": " + what}); }
+    void warn(int column, const std::string& what) { warnings.push_back({number_, where(column) + what}); }
+    void fail(int column, const std::string& what) { errors.push_back({number_, where(column) + what}); }
+    void failrow(const std::string& what) { errors.push_back({number_, "row " + std::to_string(number_) + ": " + what}); }
     std::string header(int column) const { return quotedcell(map_.headers[column]); }
 
     std::vector<RowMessage> warnings, errors;
 
 private:
     std::string where(int column) const {
-        return "row " + std::to_string(row_.number) + ", column " + quotedcell(map_.headers[column]) + ": ";
+        return "row " + std::to_string(number_) + ", column " + quotedcell(map_.headers[column]) + ": ";
     }
 
     bool decimalcomma_;
     const HeaderMap& map_;
-    const TableRow& row_;
+    long number_;
+    const std::vector<std::string_view>& cells_;
 };
 
 // A pressure or temperature from its column or else the option.
@@ -271,82 +266,102 @@ std::string rowfault(const TableRow& row, const HeaderMap& map) {
 
 }  // namespace
 
-TableRecords readrecords(const Table& table, const HeaderMap& map, const TableOptions& options) {
-    const IronColumns iron = ironcolumns(map, options);
-    const int name = map.find(Quantity::name);
-    const int pressure = map.find(Quantity::pressure), temperature = map.find(Quantity::temperature);
-    const int measured = map.find(Quantity::measuredlogfo2);
-    const Unit pressureunit = pressure >= 0 ? map.columns[pressure].unit : Unit::kbar;
-    const Unit temperatureunit = temperature >= 0 ? map.columns[temperature].unit : Unit::celsius;
-    // Looked up once: a row's cost is that of its cells, however wide the header.
-    std::array<int, oxidecount + 1> oxidecolumns{};
-    for (int k = 1; k <= oxidecount; ++k) oxidecolumns[k] = map.find(Quantity::oxide, k);
-    std::array<int, quorvex::minoroxidecount> minorcolumns{};
-    for (int k = 0; k < quorvex::minoroxidecount; ++k) minorcolumns[k] = map.find(Quantity::minoroxide, k);
-    std::vector<int> spreadcolumns;
+RecordMaker::RecordMaker(const HeaderMap& map, const TableOptions& options, bool decimalcomma)
+    : map_(map),
+      options_(options),
+      decimalcomma_(decimalcomma),
+      iron_(ironcolumns(map, options)),
+      name_(map.find(Quantity::name)),
+      pressure_(map.find(Quantity::pressure)),
+      temperature_(map.find(Quantity::temperature)),
+      measured_(map.find(Quantity::measuredlogfo2)),
+      cells_(map.columns.size()) {
+    for (int k = 1; k <= oxidecount; ++k) oxidecolumns_[k] = map.find(Quantity::oxide, k);
+    for (int k = 0; k < quorvex::minoroxidecount; ++k) minorcolumns_[k] = map.find(Quantity::minoroxide, k);
     for (std::size_t i = 0; i < map.columns.size(); ++i)
-        if (map.columns[i].spread != Spread::none) spreadcolumns.push_back(static_cast<int>(i));
+        if (map.columns[i].spread != Spread::none) spreadcolumns_.push_back(static_cast<int>(i));
+}
 
-    TableRecords read;
-    for (std::size_t r = 1; r < table.rows.size(); ++r) {
-        const TableRow& row = table.rows[r];
-        if (const std::string fault = rowfault(row, map); !fault.empty()) {
-            read.errors.push_back({row.number, fault});
-            continue;
-        }
-        RowReader in(table, map, row);
-        TableRecord record;
-        record.row = row.number;
-        record.title = titleof(std::string(in.text(name)), row.number);
-        for (int k = 1; k <= oxidecount; ++k) {
-            const int column = oxidecolumns[k];
-            if (column >= 0 && k != FeO && k != Fe2O3) record.oxidewt[k] = in.finite(oxidevalue(in.amount(column)), column);
-        }
-        for (int k = 0; k < quorvex::minoroxidecount; ++k)
-            if (const int column = minorcolumns[k]; column >= 0)
-                record.minorwt[k] = in.finite(oxidevalue(in.amount(column)), column);
-        if (measured >= 0) {
-            record.measured = in.read(measured);
-            record.measuredfrom = map.columns[measured].from;
-        }
-        const IronWay way = readiron(in, iron, options, record);
-        record.P = condition(in, pressure, Quantity::pressure, pressureunit, options.pressure);
-        record.T = condition(in, temperature, Quantity::temperature, temperatureunit, options.temperature);
-        readdeviations(in, map, spreadcolumns, record);
-
-        auto& kept = in.errors.empty() ? read.warnings : read.errors;
-        auto& messages = in.errors.empty() ? in.warnings : in.errors;
-        kept.insert(kept.end(), messages.begin(), messages.end());
-        if (!in.errors.empty()) continue;
-        read.records.push_back(std::move(record));
-        ++read.ironrows[static_cast<int>(way)];
+std::optional<TableRecord> RecordMaker::read(const TableRow& row, std::vector<RowMessage>& warnings,
+                                             std::vector<RowMessage>& errors) {
+    if (const std::string fault = rowfault(row, map_); !fault.empty()) {
+        errors.push_back({row.number, fault});
+        return std::nullopt;
     }
+    // Cells beyond the header's columns mean nothing; the scan made them as
+    // wide as the widest row.
+    for (const TableCell& cell : row.cells)
+        if (cell.column < cells_.size()) cells_[cell.column] = cell.text;
+    RowReader in(decimalcomma_, map_, row.number, cells_);
+    TableRecord record;
+    record.row = row.number;
+    record.title = titleof(std::string(in.text(name_)), row.number);
+    for (int k = 1; k <= oxidecount; ++k) {
+        const int column = oxidecolumns_[k];
+        if (column >= 0 && k != FeO && k != Fe2O3) record.oxidewt[k] = in.finite(oxidevalue(in.amount(column)), column);
+    }
+    for (int k = 0; k < quorvex::minoroxidecount; ++k)
+        if (const int column = minorcolumns_[k]; column >= 0)
+            record.minorwt[k] = in.finite(oxidevalue(in.amount(column)), column);
+    if (measured_ >= 0) {
+        record.measured = in.read(measured_);
+        record.measuredfrom = map_.columns[measured_].from;
+    }
+    const IronWay way = readiron(in, iron_, options_, record);
+    const Unit pressureunit = pressure_ >= 0 ? map_.columns[pressure_].unit : Unit::kbar;
+    const Unit temperatureunit = temperature_ >= 0 ? map_.columns[temperature_].unit : Unit::celsius;
+    record.P = condition(in, pressure_, Quantity::pressure, pressureunit, options_.pressure);
+    record.T = condition(in, temperature_, Quantity::temperature, temperatureunit, options_.temperature);
+    readdeviations(in, map_, spreadcolumns_, record);
+    for (const TableCell& cell : row.cells)
+        if (cell.column < cells_.size()) cells_[cell.column] = {};
+
+    auto& kept = in.errors.empty() ? warnings : errors;
+    auto& messages = in.errors.empty() ? in.warnings : in.errors;
+    kept.insert(kept.end(), messages.begin(), messages.end());
+    if (!in.errors.empty()) return std::nullopt;
+    ++ironrows_[static_cast<int>(way)];
+    return record;
+}
+
+TableRecords readrecords(TableRows& rows, const HeaderMap& map, const TableOptions& options) {
+    RecordMaker maker(map, options, rows.decimalcomma());
+    TableRecords read;
+    rows.rewind();
+    TableRow row;
+    for (bool header = true; rows.next(row); header = false)
+        if (!header)
+            if (auto record = maker.read(row, read.warnings, read.errors)) read.records.push_back(std::move(*record));
+    read.ironrows = maker.ironrows();
     return read;
 }
 
-std::string ironsummary(const TableRecords& read) {
+std::string ironsummary(const std::array<long, 3>& ironrows) {
     const char* ways[] = {"as FeO and Fe2O3", "as total iron split at a ratio", "none"};
     std::string text;
     for (int way = 0; way < 3; ++way) {
-        const long rows = read.ironrows[way];
+        const long rows = ironrows[way];
         if (rows > 0) text += (text.empty() ? "iron " : ", ") + std::string(ways[way]) + " in " + std::to_string(rows) +
                               (rows == 1 ? " row" : " rows");
     }
     return text;
 }
 
+bool hasconditions(const TableRecord& record, std::vector<RowMessage>& errors) {
+    const std::string row = "row " + std::to_string(record.row) + ": ";
+    if (!record.P)
+        errors.push_back({record.row, row + "no pressure; give it in a column such as P_kbar, or one for every row "
+                                            "(--pressure)"});
+    if (!record.T)
+        errors.push_back({record.row, row + "no temperature; give it in a column such as T_C, or one for every row "
+                                            "(--temperature)"});
+    return record.P && record.T;
+}
+
 void requireconditions(TableRecords& read) {
     std::vector<TableRecord> kept;
-    for (TableRecord& record : read.records) {
-        const std::string row = "row " + std::to_string(record.row) + ": ";
-        if (!record.P)
-            read.errors.push_back({record.row, row + "no pressure; give it in a column such as P_kbar, or one for "
-                                                     "every row (--pressure)"});
-        if (!record.T)
-            read.errors.push_back({record.row, row + "no temperature; give it in a column such as T_C, or one for "
-                                                     "every row (--temperature)"});
-        if (record.P && record.T) kept.push_back(std::move(record));
-    }
+    for (TableRecord& record : read.records)
+        if (hasconditions(record, read.errors)) kept.push_back(std::move(record));
     read.records = std::move(kept);
     std::stable_sort(read.errors.begin(), read.errors.end(),
                      [](const RowMessage& a, const RowMessage& b) { return a.row < b.row; });

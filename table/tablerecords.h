@@ -44,31 +44,30 @@ enum class IronWay { given, total, none };
 
 struct TableRecords {
     std::vector<TableRecord> records;
-    long ironrows[3] = {};  // rows read, by IronWay
+    std::array<long, 3> ironrows = {};  // rows read, by IronWay
     std::vector<RowMessage> warnings;  // of the rows read
     std::vector<RowMessage> errors;    // of the rows skipped, in row order
 };
 
-// Reads every row after the header into a record, with its P2O5 and NiO and
-// any measured log fO2 (a negative one without a warning). Each row gives its
-// iron by the cells it fills:
+// Reads rows below the header into records, one at a time, each as the
+// columns of `map` give it, with its P2O5 and NiO and any measured log fO2 (a
+// negative one without a warning). Each row gives its iron by the cells it
+// fills:
 // - FeO and Fe2O3 (either may be absent): as given;
 // - total iron, FeOT or Fe2O3T (Fe2O3T / 1.11114 as FeO), with the ferric ratio
 //   of the row's ratio column or else options.fe3: split by splitiron;
 // - both: as given where they agree (the totals to 1 % or 0.02 wt %, a ratio
 //   to 0.02), else the row is skipped with an error naming its columns.
-// Raises a TableError for a ratio column beside FeO alone, and for total
-// iron alone without a ratio column or options.fe3.
 // In oxide and total-iron columns an empty cell or a mark such as n.d., bdl or
 // <0.01 counts as 0 with a warning; negative values are warned. In pressure,
 // temperature and ratio columns such a cell gives no value, and the option's
 // value stands in. Pressure and temperature are converted to kbar and °C and
 // kept as a composition file gives them (conditionvalue). Text that is no
 // number in any of these columns, or a ratio outside 0 to 1, skips the row
-// with an error naming row, column and text; the other rows go on. In a file
-// of decimal commas, a number written with a point whose value is implausible
-// for its column (an oxide above 100 wt %, above 100 kbar, below 400 °C) is
-// warned: the point may have separated thousands.
+// with an error naming row, column and text. In a file of decimal commas, a
+// number written with a point whose value is implausible for its column (an
+// oxide above 100 wt %, above 100 kbar, below 400 °C) is warned: the point may
+// have separated thousands.
 // Uncertainty columns give the row's deviations, a missing cell none: an
 // oxide's its oxide's, FeO's and total iron's (Fe2O3T's as FeO) that of total
 // iron, the ratio's, the pressure's (in kbar) and the temperature's (a step in
@@ -76,12 +75,53 @@ struct TableRecords {
 // ratio. A negative uncertainty skips the row. Ignored columns are not read.
 // A row with a fault of its own or of a cell in a column read is skipped with
 // the fault's message. Messages show the cells' texts as quotedcell does.
-TableRecords readrecords(const Table& table, const HeaderMap& map, const TableOptions& options = {});
+// The columns of a table's iron, -1 where absent or empty in every row.
+struct IronColumns {
+    int feo, fe2o3, feot, fe2o3t, ratio;
+    bool total() const { return feot >= 0 || fe2o3t >= 0; }
+    bool given() const { return feo >= 0 || fe2o3 >= 0; }
+};
 
-// Records still without pressure or temperature leave the records as errors.
-// Front ends that ask for missing values call it after filling them in.
+class RecordMaker {
+public:
+    // Raises a TableError for a ratio column beside FeO alone, and for total
+    // iron alone without a ratio column or options.fe3.
+    RecordMaker(const HeaderMap& map, const TableOptions& options, bool decimalcomma);
+
+    // The record of `row`, or nothing when it is skipped. Its warnings are
+    // added to `warnings`; when it is skipped, what skips it to `errors`.
+    std::optional<TableRecord> read(const TableRow& row, std::vector<RowMessage>& warnings,
+                                    std::vector<RowMessage>& errors);
+
+    // The rows read so far by the way they give their iron, for ironsummary.
+    const std::array<long, 3>& ironrows() const { return ironrows_; }
+
+private:
+    const HeaderMap& map_;
+    TableOptions options_;
+    bool decimalcomma_;
+    IronColumns iron_;
+    int name_, pressure_, temperature_, measured_;
+    // Looked up once: a row's cost is that of its cells, however wide the header.
+    std::array<int, oxidecount + 1> oxidecolumns_{};
+    std::array<int, quorvex::minoroxidecount> minorcolumns_{};
+    std::vector<int> spreadcolumns_;
+    std::array<long, 3> ironrows_ = {};
+    // The row's cells by column, set and cleared cell by cell.
+    std::vector<std::string_view> cells_;
+};
+
+// Every row of `rows` after the first, the header, read by a RecordMaker.
+TableRecords readrecords(TableRows& rows, const HeaderMap& map, const TableOptions& options = {});
+
+// Whether the record has its pressure and temperature; for each it lacks, an
+// error is added to `errors`.
+bool hasconditions(const TableRecord& record, std::vector<RowMessage>& errors);
+
+// Records still without pressure or temperature leave the records as errors
+// (hasconditions), the errors then in row order.
 void requireconditions(TableRecords& read);
 
 // The rows read by the way they give their iron, for the mapping summary:
 // "iron as FeO and Fe2O3 in 12 rows, as total iron split at a ratio in 30 rows".
-std::string ironsummary(const TableRecords& read);
+std::string ironsummary(const std::array<long, 3>& ironrows);

@@ -8,17 +8,9 @@
 
 #include "table/csvtable.h"
 #include "table/tableerror.h"
+#include "tabletext.h"
 
 namespace {
-
-using Rows = std::vector<std::pair<long, std::vector<std::string>>>;
-
-Rows rowsof(const Table& table) {
-    Rows rows;
-    for (const TableRow& row : table.rows)
-        rows.emplace_back(row.number, std::vector<std::string>(row.cells.begin(), row.cells.end()));
-    return rows;
-}
 
 TEST(CsvTable, SplitsRowsAndCells) {
     const struct {
@@ -44,7 +36,7 @@ TEST(CsvTable, SplitsRowsAndCells) {
         {"text after a closing quote is kept", "n,v\n\"a\"b,1\n", {{1, {"n", "v"}}, {2, {"ab", "1"}}}, false},
         {"blank lines skipped but counted", "a,b\n\n1,2\n", {{1, {"a", "b"}}, {3, {"1", "2"}}}, false},
         {"rows of empty cells skipped", "a,b\n,\n1,2\n", {{1, {"a", "b"}}, {3, {"1", "2"}}}, false},
-        {"empty cells kept in a row", "a,,b,\n", {{1, {"a", "", "b", ""}}}, false},
+        {"empty cells kept in a row, not after its last", "a,,b,\n", {{1, {"a", "", "b"}}}, false},
         {"rows of any length", "a,b,c\n1\n", {{1, {"a", "b", "c"}}, {2, {"1"}}}, false},
         {"separators inside quotes do not vote", "\"a;b;c\",d\n1,2\n", {{1, {"a;b;c", "d"}}, {2, {"1", "2"}}}, false},
         {"semicolon file with a comma in a quoted name", "Name;SiO2\n\"A, B\";50,2\n",
@@ -54,18 +46,18 @@ TEST(CsvTable, SplitsRowsAndCells) {
         {"empty text", "", {}, false},
     };
     for (const auto& c : cases) {
-        const Table table = readcsv(c.text);
-        EXPECT_EQ(rowsof(table), c.rows) << c.what;
-        EXPECT_EQ(table.decimalcomma, c.decimalcomma) << c.what;
+        const auto rows = csvrows(c.text);
+        EXPECT_EQ(rowsof(*rows), c.rows) << c.what;
+        EXPECT_EQ(rows->decimalcomma(), c.decimalcomma) << c.what;
         std::size_t widest = 0;
         for (const auto& row : c.rows) widest = std::max(widest, row.second.size());
-        EXPECT_EQ(table.width, widest) << c.what;
+        EXPECT_EQ(scanrows(*rows).width, widest) << c.what;
     }
 }
 
 TEST(CsvTable, UnclosedQuoteIsRefusedWithItsRow) {
     try {
-        readcsv("a,b\n1,2\n\"open,3\n4,5\n");
+        rowsof(*csvrows("a,b\n1,2\n\"open,3\n4,5\n"));
         FAIL() << "no error";
     } catch (const TableError& e) {
         EXPECT_STREQ(e.what(), "row 3: a quoted cell is never closed");
@@ -96,21 +88,23 @@ TEST(CsvTable, RowsEndAtColumnXFD) {
          "row 2 holds a cell beyond column 16384 (XFD), the last a spreadsheet has; the header row can be no wider",
          0, ""},
         {"header up to XFD", cells(lastcolumn, "a") + "\n1\n", "", lastcolumn, ""},
-        {"empty cells beyond XFD", "a" + std::string(100000, ',') + "\n1\n", "", lastcolumn, ""},
+        {"empty cells beyond XFD", "a" + std::string(100000, ',') + "\n1\n", "", 1, ""},
         {"data row beyond XFD", "a\n" + cells(lastcolumn + 1, "1") + "\n2\n", "", lastcolumn, beyond},
-        {"data row beyond XFD in its last cell only", "a\n" + std::string(lastcolumn, ',') + "1\n2\n", "", lastcolumn,
-         beyond},
+        {"data row beyond XFD in its last cell only", "a\n" + std::string(lastcolumn, ',') + "1\n2\n", "", 1, beyond},
     };
     for (const auto& c : cases) {
         try {
-            const Table table = readcsv(c.text);
+            const auto rows = csvrows(c.text);
+            EXPECT_EQ(scanrows(*rows).width, c.width) << c.what;
             EXPECT_EQ(c.refused, "") << c.what << ": no error";
-            EXPECT_EQ(table.width, c.width) << c.what;
-            ASSERT_GE(table.rows.size(), 2u) << c.what;
+            rows->rewind();
+            TableRow row;
+            ASSERT_TRUE(rows->next(row) && rows->next(row)) << c.what;
             std::vector<std::string> faults;
-            for (const TableFault& f : table.rows[1].faults) faults.push_back(f.message);
+            for (const TableFault& f : row.faults) faults.push_back(f.message);
             EXPECT_EQ(faults, c.fault.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.fault}) << c.what;
-            EXPECT_EQ(table.rows.back().cells.size(), 1u) << c.what << ": the last row is read";
+            while (rows->next(row)) {}
+            EXPECT_EQ(row.cells.size(), 1u) << c.what << ": the last row is read";
         } catch (const TableError& e) {
             EXPECT_EQ(e.what(), c.refused) << c.what;
         }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "table/csvtable.h"
+#include "tabletext.h"
 #include "table/headers.h"
 #include "table/tableerror.h"
 
@@ -83,8 +83,6 @@ TEST(Headers, UnitsConverted) {
     for (const auto& c : cases) EXPECT_EQ(convertunit(c.value, c.unit), c.converted) << c.value;
 }
 
-HeaderMap mapcsv(const std::string& csv) { return mapheaders(readcsv(csv)); }
-
 TEST(Headers, RefusedWithWhatAHeaderNeeds) {
     const struct {
         std::string csv;
@@ -96,7 +94,7 @@ TEST(Headers, RefusedWithWhatAHeaderNeeds) {
          "with the oxides in wt % as SiO2, TiO2, Al2O3, Cr2O3, Fe2O3, FeO, MnO, MgO, CaO, Na2O, K2O, H2O (total iron "
          "may be FeOT), pressure and temperature with their units as P_kbar and T_C, and the sample name as Sample; "
          "then comes one row per analysis"},
-        {"Table S1,,,,,,,\nSample,SiO2\n", "the first row ('Table S1', '', '', '', '', '', ...) names no oxide."},
+        {"Table S1,,,,,,,\nSample,SiO2\n", "the first row ('Table S1', '') names no oxide."},
         {"SiO2_sd,P2O5\n1,2\n", "the first row ('SiO2_sd', 'P2O5') names no oxide."},
         {"SiO2,P,T_C\n", "column 'P' gives the pressure without its unit: name it P_kbar, P_MPa, P_GPa or P_bar"},
         {"SiO2,P_kbar,Temperature\n", "column 'Temperature' gives the temperature without its unit: name it T_C or T_K"},

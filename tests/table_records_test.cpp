@@ -3,20 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
-#include "table/csvtable.h"
+#include "tabletext.h"
 #include "table/headers.h"
 #include "table/tableerror.h"
 #include "table/tablerecords.h"
 
 namespace {
 
-TableRecords readtext(const std::string& csv, const TableOptions& options = {}) {
-    const Table table = readcsv(csv);
-    return readrecords(table, mapheaders(table), options);
-}
+TableRecords readtext(const std::string& csv, const TableOptions& options = {}) { return recordsof(csv, options); }
 
 std::vector<std::string> texts(const std::vector<RowMessage>& messages) {
     std::vector<std::string> result;
@@ -125,9 +123,9 @@ TEST(TableRecords, IronPerRow) {
         }
         ASSERT_EQ(read.records.size(), 1u) << c.cells << ": " << (read.errors.empty() ? "" : read.errors[0].text);
         const TableRecord& r = read.records[0];
-        long counted[3] = {};
+        std::array<long, 3> counted = {};
         counted[static_cast<int>(c.way)] = 1;
-        EXPECT_TRUE(std::equal(counted, counted + 3, read.ironrows)) << c.cells;
+        EXPECT_EQ(counted, read.ironrows) << c.cells;
         if (c.feo == unsplit) {
             EXPECT_NEAR(r.oxidewt[FeO] + r.oxidewt[Fe2O3] / 1.11114, 9.2, 1e-9) << c.cells;
             EXPECT_GT(r.oxidewt[Fe2O3], 0) << c.cells;
@@ -152,7 +150,7 @@ TEST(TableRecords, IronWaysMixedInOneFile) {
     const TableRecords split = readtext("Sample,SiO2,FeO,Fe2O3,FeOT\na,50,8,1.5,\nb,50,,,9\nc,50,9,,\nd,51,,,\n",
                                         {std::nullopt, std::nullopt, 0.2});
     ASSERT_EQ(split.records.size(), 4u);
-    EXPECT_EQ(ironsummary(split), "iron as FeO and Fe2O3 in 2 rows, as total iron split at a ratio in 1 row, none in 1 row");
+    EXPECT_EQ(ironsummary(split.ironrows), "iron as FeO and Fe2O3 in 2 rows, as total iron split at a ratio in 1 row, none in 1 row");
 }
 
 // In a file of decimal commas a number written with a point is read with the

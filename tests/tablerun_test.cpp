@@ -1,6 +1,6 @@
 // Spreadsheets run as composition files are: the same report, the header's
-// mapping told first, and rows that cannot be read failing the run once the
-// others are written.
+// mapping told once the rows are read, and rows that cannot be read failing
+// the run once the others are written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +13,8 @@
 #include "run/tablesource.h"
 #include "table/compositionwriter.h"
 #include "table/tableerror.h"
+#include "table/tablefile.h"
+#include "tests/tabletext.h"
 #include "tests/testdir.h"
 #include "tests/filetext.h"
 
@@ -164,8 +166,7 @@ TEST_F(TableRun, RecordWarningsAsInTheEquivalentCompositionFile) {
         Heard fromtable;
         runreport(table.string(), &fromtable);
         std::ostringstream composition;
-        std::string summary;
-        writecomposition(composition, readtable(table.string(), {}, summary).records);
+        writecomposition(composition, recordsof(*opentable(table.string()), {}).records);
         Heard fromcomposition;
         runreport(write("t.txt", composition.str()).string(), &fromcomposition);
         std::vector<std::string> expected, heard;
