@@ -93,19 +93,18 @@ std::vector<std::pair<std::string, std::optional<std::string>>> sheetparts(
 template <class Keep>
 void itemtext(XmlStream& xml, Keep keep) {
     const int depth = xml.depth();
-    if (xml.empty()) return;
     int textdepth = -1;  // of the text nodes being taken
     bool inrun = false, runtaken = false;
     while (xml.next() && !(xml.node() == XmlStream::Node::end && xml.depth() == depth)) {
         if (xml.node() == XmlStream::Node::start) {
             const bool t = xml.name() == "t";
             if (xml.depth() == depth + 1 && t) {
-                if (!xml.empty()) textdepth = depth + 2;
+                textdepth = depth + 2;
             } else if (xml.depth() == depth + 1 && xml.name() == "r") {
-                inrun = !xml.empty();
+                inrun = true;
                 runtaken = false;
             } else if (inrun && xml.depth() == depth + 2 && t && !std::exchange(runtaken, true)) {
-                if (!xml.empty()) textdepth = depth + 3;
+                textdepth = depth + 3;
             }
         } else if (xml.node() == XmlStream::Node::end) {
             if (xml.depth() == textdepth - 1) textdepth = -1;
@@ -119,7 +118,6 @@ void itemtext(XmlStream& xml, Keep keep) {
 // Moves the stream past the end of the element it is at the start of.
 void skipelement(XmlStream& xml) {
     const int depth = xml.depth();
-    if (xml.empty()) return;
     while (xml.next() && !(xml.node() == XmlStream::Node::end && xml.depth() == depth)) {}
 }
 
@@ -292,7 +290,7 @@ bool XlsxRows::next(TableRow& row) {
         if (xml.node() != XmlStream::Node::start) continue;
         if (sheetdata_ == 0) {
             if (xml.depth() == 0) worksheet = xml.name() == "worksheet";
-            if (xml.depth() == 1 && worksheet && xml.name() == "sheetData") sheetdata_ = xml.empty() ? 2 : 1;
+            if (xml.depth() == 1 && worksheet && xml.name() == "sheetData") sheetdata_ = 1;
         } else if (xml.depth() == 2 && xml.name() == "row") {
             const bool holds = readrow(row);
             done_.store(xml.done(), std::memory_order_relaxed);
@@ -339,8 +337,7 @@ bool XlsxRows::readrow(TableRow& row) {
     RowState state{row.number, !beforecell.empty()};
     std::string firstcell;
     long cells = 0;
-    if (!xml.empty())
-        while (xml.next() && !(xml.node() == XmlStream::Node::end && xml.depth() == 2)) {
+    while (xml.next() && !(xml.node() == XmlStream::Node::end && xml.depth() == 2)) {
             if (xml.node() != XmlStream::Node::start || xml.depth() != 3 || xml.name() != "c") continue;
             if (++cells > long(lastcolumn))
                 throw TableError("row " + std::to_string(row.number) + " holds more than " + std::to_string(lastcolumn) +
@@ -404,8 +401,7 @@ void XlsxRows::readcell(RowState& state, std::vector<TableFault>& faults) {
     const bool inlinestring = type == "inlineStr";
     const std::size_t start = text_.size();
     bool formula = false, value = false;
-    if (!xml.empty())
-        while (xml.next() && !(xml.node() == XmlStream::Node::end && xml.depth() == 3)) {
+    while (xml.next() && !(xml.node() == XmlStream::Node::end && xml.depth() == 3)) {
             if (xml.node() != XmlStream::Node::start || xml.depth() != 4) continue;
             const std::string_view name = xml.name();
             formula = formula || name == "f";
@@ -415,8 +411,7 @@ void XlsxRows::readcell(RowState& state, std::vector<TableFault>& faults) {
                     itemtext(xml, keep);
                     continue;
                 }
-                const bool empty = xml.empty();
-                while (!empty && xml.next() && !(xml.node() == XmlStream::Node::end && xml.depth() == 4))
+                while (xml.next() && !(xml.node() == XmlStream::Node::end && xml.depth() == 4))
                     if (xml.node() == XmlStream::Node::text && xml.depth() == 5) keep(xml.text());
             } else {
                 skipelement(xml);

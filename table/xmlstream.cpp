@@ -1,86 +1,105 @@
 #include "table/xmlstream.h"
 
-#include <libxml/xmlreader.h>
+#include <new>
 
-#include <climits>
-#include <mutex>
-
+#include "table/table.h"
 #include "table/tableerror.h"
 #include "textio/textprims.h"
 
 namespace {
 
-xmlTextReaderPtr reader(void* r) { return static_cast<xmlTextReaderPtr>(r); }
+constexpr std::size_t blocksize = std::size_t{64} << 10;
 
-std::string_view view(const xmlChar* text) {
-    return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
-}
-
-// The parser's first message, without its line end; the others follow from it.
-extern "C" void keeperror(void* message, xmlErrorPtr error) {
-    auto& kept = *static_cast<std::string*>(message);
-    if (!kept.empty() || !error || !error->message || error->level < XML_ERR_ERROR) return;
-    kept = error->message;
-    while (!kept.empty() && (kept.back() == '\n' || kept.back() == ' ')) kept.pop_back();
+// Names without their namespace prefix.
+std::string_view localname(std::string_view name) {
+    const auto colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
 }  // namespace
 
 XmlStream::XmlStream(std::unique_ptr<ZipPart> part, std::function<void()> check)
-    : part_(std::move(part)), check_(std::move(check)) {
-    // Once, before any thread parses.
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { xmlInitParser(); });
-    // No network, and entities left as references: a part expands to no more than it holds.
-    reader_ = xmlReaderForIO(&XmlStream::readblock, nullptr, this, nullptr, nullptr, XML_PARSE_NONET);
-    if (!reader_) throw std::bad_alloc();
-    xmlTextReaderSetStructuredErrorHandler(reader(reader_), keeperror, &error_);
+    : part_(std::move(part)), check_(std::move(check)), parser_(XML_ParserCreate(nullptr)), block_(blocksize) {
+    if (!parser_) throw std::bad_alloc();
+    XML_SetUserData(parser_, this);
+    XML_SetElementHandler(parser_, &XmlStream::started, &XmlStream::ended);
+    XML_SetCharacterDataHandler(parser_, &XmlStream::characters);
+    XML_SetStartDoctypeDeclHandler(parser_, &XmlStream::doctype);
 }
 
-XmlStream::~XmlStream() { xmlFreeTextReader(reader(reader_)); }
+XmlStream::~XmlStream() { XML_ParserFree(parser_); }
 
-int XmlStream::readblock(void* stream, char* into, int n) {
+// The handlers only keep what they are told: a failure to keep it stops the
+// parser and is raised once expat has returned, no exception crossing it.
+void XMLCALL XmlStream::started(void* stream, const XML_Char* name, const XML_Char** attributes) {
     auto& self = *static_cast<XmlStream*>(stream);
     try {
-        self.check_();
-        return static_cast<int>(self.part_->read(into, static_cast<std::size_t>(n)));
+        Event& e = self.events_.emplace_back(Event{Node::start, self.depth_++, std::string(localname(name)), {}, {}});
+        for (const XML_Char** a = attributes; *a; a += 2) e.attributes.emplace_back(a[0], a[1]);
     } catch (...) {
-        // Raised once libxml2 has let go: no exception crosses its frames.
         self.failure_ = std::current_exception();
-        return -1;
+        XML_StopParser(self.parser_, XML_FALSE);
     }
+}
+
+void XMLCALL XmlStream::ended(void* stream, const XML_Char* name) {
+    auto& self = *static_cast<XmlStream*>(stream);
+    try {
+        self.events_.push_back(Event{Node::end, --self.depth_, std::string(localname(name)), {}, {}});
+    } catch (...) {
+        self.failure_ = std::current_exception();
+        XML_StopParser(self.parser_, XML_FALSE);
+    }
+}
+
+void XMLCALL XmlStream::characters(void* stream, const XML_Char* text, int length) {
+    auto& self = *static_cast<XmlStream*>(stream);
+    try {
+        if (self.events_.empty() || self.events_.back().node != Node::text)
+            self.events_.push_back(Event{Node::text, self.depth_, {}, {}, {}});
+        self.events_.back().text.append(text, static_cast<std::size_t>(length));
+    } catch (...) {
+        self.failure_ = std::current_exception();
+        XML_StopParser(self.parser_, XML_FALSE);
+    }
+}
+
+void XMLCALL XmlStream::doctype(void* stream, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+    auto& self = *static_cast<XmlStream*>(stream);
+    self.doctype_ = true;
+    XML_StopParser(self.parser_, XML_FALSE);
+}
+
+void XmlStream::feed() {
+    check_();
+    const std::size_t n = part_->read(block_.data(), block_.size());
+    ended_ = n == 0;
+    events_.clear();
+    next_ = 0;
+    const XML_Status status = XML_Parse(parser_, block_.data(), static_cast<int>(n), ended_);
+    if (failure_) std::rethrow_exception(failure_);
+    const std::string part = "xlsx part " + showntext(part_->name());
+    if (doctype_) throw TableError(part + " declares a document type, which no workbook does");
+    if (status != XML_STATUS_OK)
+        throw TableError(part + " is no well-formed XML: " + XML_ErrorString(XML_GetErrorCode(parser_)) + " (line " +
+                         std::to_string(XML_GetCurrentLineNumber(parser_)) + ")");
+    // Expat holds a piece it has not finished whole: one past a row's size is no sheet's.
+    silent_ = events_.empty() ? silent_ + n : 0;
+    if (silent_ > largestrow)
+        throw TableError(part + " holds a tag or comment longer than " + std::to_string(largestrow >> 20) + " MB");
 }
 
 bool XmlStream::next() {
-    const int read = xmlTextReaderRead(reader(reader_));
-    if (failure_) std::rethrow_exception(failure_);
-    if (read < 0 || !error_.empty())
-        throw TableError("xlsx part " + showntext(part_->name()) + " is no well-formed XML" +
-                         (error_.empty() ? std::string() : ": " + showntext(error_)));
-    if (read == 0) return false;
-    depth_ = xmlTextReaderDepth(reader(reader_));
-    switch (xmlTextReaderNodeType(reader(reader_))) {
-        case XML_READER_TYPE_ELEMENT: node_ = Node::start; break;
-        case XML_READER_TYPE_END_ELEMENT: node_ = Node::end; break;
-        case XML_READER_TYPE_TEXT:
-        case XML_READER_TYPE_CDATA:
-        case XML_READER_TYPE_WHITESPACE:
-        case XML_READER_TYPE_SIGNIFICANT_WHITESPACE: node_ = Node::text; break;
-        default: node_ = Node::other;
+    while (next_ == events_.size()) {
+        if (ended_) return false;
+        feed();
     }
+    ++next_;
     return true;
 }
 
-std::string_view XmlStream::name() const { return view(xmlTextReaderConstLocalName(reader(reader_))); }
-
-bool XmlStream::empty() const { return xmlTextReaderIsEmptyElement(reader(reader_)) == 1; }
-
-std::optional<std::string> XmlStream::attribute(const char* name) const {
-    xmlTextReaderPtr r = reader(reader_);
-    if (xmlTextReaderMoveToAttribute(r, reinterpret_cast<const xmlChar*>(name)) != 1) return std::nullopt;
-    std::string value(view(xmlTextReaderConstValue(r)));
-    xmlTextReaderMoveToElement(r);
-    return value;
+std::optional<std::string> XmlStream::attribute(std::string_view name) const {
+    for (const auto& [key, value] : at().attributes)
+        if (key == name) return value;
+    return std::nullopt;
 }
-
-std::string_view XmlStream::text() const { return view(xmlTextReaderConstValue(reader(reader_))); }

@@ -111,4 +111,18 @@ TEST(CsvTable, RowsEndAtColumnXFD) {
     }
 }
 
+// A stop asked for while a table is read ends the reading within a block of
+// it, wherever it is asked for, in the first pass or the second.
+TEST(CsvTable, StopsWithinABlock) {
+    std::string text = "Sample,SiO2,TiO2,Al2O3,FeO,MgO,CaO,Na2O,K2O,P_kbar,T_C\n";
+    while (text.size() < (std::size_t{8} << 20)) text += "melt,50.2,1.6,14.9,9.5,7.7,11.4,2.7,0.16,2,1200\n";
+    const auto rows = csvrows(text);
+    const double block = 65536.0 / static_cast<double>(text.size());
+    for (double at : {0.0, 0.3, 0.9}) {
+        const std::optional<double> past = readpaststop(*rows, at);
+        ASSERT_TRUE(past) << "at " << at << ": read to its end";
+        EXPECT_LE(*past, block) << "at " << at;
+    }
+}
+
 }  // namespace

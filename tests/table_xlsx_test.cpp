@@ -190,7 +190,7 @@ TEST(XlsxTable, WhatIsNoWorkbookIsRefused) {
         {"shared string beyond the table", zipped(badindex),
          "xlsx cell A1 refers to shared string 1, which the workbook lacks"},
         {"broken XML", zipped(badxml),
-         "xlsx part xl/worksheets/s.xml is no well-formed XML: Extra content at the end of the document"},
+         "xlsx part xl/worksheets/s.xml is no well-formed XML: no element found (line 1)"},
     };
     for (const auto& c : cases) {
         try {
@@ -402,6 +402,9 @@ TEST(XlsxTable, BombsRefusedWhenMet) {
         return text;
     };
     const std::string small = with(R"(<row r="1"><c r="A1"><v>1</v></c></row>)");
+    Parts cutparts = workbook({{"Sheet1", "worksheets/sheet1.xml"}});
+    cutparts["xl/worksheets/sheet1.xml"] = "<worksheet><sheetData><row>";
+    const std::string cut = zipped(cutparts);
     const std::string megabyte(1 << 20, 'x');
     const struct {
         const char* what;
@@ -410,7 +413,7 @@ TEST(XlsxTable, BombsRefusedWhenMet) {
     } cases[] = {
         {"a sheet that says it unpacks to 2 GB", claiming(small, "xl/worksheets/sheet1.xml", 0x80000000u),
          "xlsx part xl/worksheets/sheet1.xml is too large to be a worksheet's: it unpacks to 2048 MB"},
-        {"a sheet that says it unpacks to 10^9 bytes", claiming(small, "xl/worksheets/sheet1.xml", 1000000000u),
+        {"a sheet that says it unpacks to 10^9 bytes, cut short", claiming(cut, "xl/worksheets/sheet1.xml", 1000000000u),
          "xlsx part xl/worksheets/sheet1.xml cannot be read (damaged archive)"},
         {"a sheet that unpacks to more than it says", claiming(small, "xl/worksheets/sheet1.xml", 100),
          "xlsx part xl/worksheets/sheet1.xml cannot be read (damaged archive)"},
@@ -436,6 +439,33 @@ TEST(XlsxTable, BombsRefusedWhenMet) {
             EXPECT_EQ(e.what(), c.message) << c.what;
         }
     }
+}
+
+// A stop asked for while a sheet is read ends the reading within a block of
+// it, wherever it is asked for; while the shared strings are read, at once.
+TEST(XlsxTable, StopsWithinABlock) {
+    std::string sheetdata, strings;
+    for (int r = 1; r <= 150000; ++r) {
+        const std::string n = std::to_string(r);
+        sheetdata += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"s\"><v>" + std::to_string(r % 1000) + "</v></c><c r=\"B" +
+                     n + "\"><v>50.2</v></c></row>";
+    }
+    for (int i = 0; i < 100000; ++i) strings += "<si><t>sample " + std::to_string(i) + "</t></si>";
+    Parts parts = workbook({{"Sheet1", "worksheets/sheet1.xml"}}, strings);
+    parts["xl/worksheets/sheet1.xml"] = sheetxml(sheetdata);
+    const std::string bytes = zipped(parts);
+    const auto rows = XlsxRows::openbytes(bytes);
+    const double block = 65536.0 / static_cast<double>(parts["xl/worksheets/sheet1.xml"].size());
+    for (double at : {0.0, 0.3, 0.9}) {
+        const std::optional<double> past = readpaststop(*rows, at);
+        ASSERT_TRUE(past) << "at " << at << ": read to its end";
+        EXPECT_LE(*past, block) << "at " << at;
+    }
+
+    const std::string path = (owntestdir() / "stopped.xlsx").string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    std::atomic<bool> stop{true};
+    EXPECT_THROW(XlsxRows::openfile(path, "", &stop), RunCancelled);
 }
 
 // Sheet names come from the file: they reach a message with their control

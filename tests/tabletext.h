@@ -1,7 +1,9 @@
 #pragma once
 // Spreadsheets given as text in tests: their rows, their header's mapping and
 // their records.
+#include <atomic>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -37,4 +39,25 @@ inline TableRecords recordsof(TableRows& rows, const TableOptions& options = {})
 }
 inline TableRecords recordsof(const std::string& csv, const TableOptions& options = {}) {
     return recordsof(*csvrows(csv), options);
+}
+
+// Reads rows until `at` of the sheet is read, then sets the flag that stops
+// the reading: the fraction read between the flag and the stop, which
+// RunCancelled must end. Nothing when the reading ends otherwise.
+inline std::optional<double> readpaststop(TableRows& rows, double at) {
+    std::atomic<bool> stop{false};
+    rows.stopon(&stop);
+    rows.rewind();
+    TableRow row;
+    while (rows.fractionread() < at)
+        if (!rows.next(row)) return std::nullopt;
+    stop = true;
+    const double set = rows.fractionread();
+    try {
+        while (rows.next(row)) {}
+    } catch (const RunCancelled&) {
+        rows.stopon(nullptr);
+        return rows.fractionread() - set;
+    }
+    return std::nullopt;
 }
