@@ -111,6 +111,32 @@ TEST(CsvTable, RowsEndAtColumnXFD) {
     }
 }
 
+// UTF-16, as Windows programs save "Unicode text", is refused in words; a NUL
+// byte in a UTF-8 cell is no sign of it.
+TEST(CsvTable, Utf16IsRefusedInWords) {
+    const std::string utf16 = "the file looks like UTF-16 text, which is not read: save it as UTF-8 (in a spreadsheet "
+                              "program, as CSV UTF-8)";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"little-endian, with its mark", std::string("\xFF\xFES\0i\0O\0" "2\0\t\0", 12)},
+        {"big-endian, with its mark", std::string("\xFE\xFF\0S\0i\0O\0" "2\0\t", 12)},
+        {"little-endian, without", std::string("S\0i\0O\0" "2\0\t\0", 10)},
+        {"big-endian, without", std::string("\0S\0i\0O\0" "2\0\t", 10)},
+    };
+    for (const auto& c : cases) {
+        try {
+            rowsof(*csvrows(c.text));
+            ADD_FAILURE() << c.what << ": read";
+        } catch (const TableError& e) {
+            EXPECT_EQ(e.what(), utf16) << c.what;
+        }
+    }
+    EXPECT_EQ(rowsof(*csvrows(std::string("SiO2,n\n50,a\0b\n", 14))),
+              (Rows{{1, {"SiO2", "n"}}, {2, {"50", std::string("a\0b", 3)}}}));
+}
+
 // A stop asked for while a table is read ends the reading within a block of
 // it, wherever it is asked for, in the first pass or the second.
 TEST(CsvTable, StopsWithinABlock) {

@@ -234,6 +234,13 @@ TEST(Headers, WideTables) {
     EXPECT_TRUE(map.namefromtext);
     EXPECT_EQ(map.ignored.size(), lastcolumn - 2);
 
+    // 16,384 long headers: the summary names the first columns ignored and counts the rest.
+    std::string longheader = "SiO2";
+    for (std::size_t i = 1; i < lastcolumn; ++i) longheader += "," + std::string(300, 'h') + std::to_string(i);
+    const std::string summary = mappingsummary(mapcsv(longheader + "\n50\n"));
+    EXPECT_LT(summary.size(), 5000u) << summary.size();
+    EXPECT_TRUE(summary.ends_with("... and " + std::to_string(lastcolumn - 1 - listedcolumns) + " more")) << summary;
+
     const HeaderMap wider = mapcsv("Sample,SiO2\nA,50,,note\n");
     EXPECT_EQ(wider.columns.size(), 4u);
     EXPECT_EQ(wider.ignored, std::vector<int>{3});
