@@ -65,7 +65,6 @@ protected:
     void checkcancel() const {
         if (cancel_ && cancel_->load(std::memory_order_relaxed)) throw RunCancelled();
     }
-    bool cancelled() const { return cancel_ && cancel_->load(std::memory_order_relaxed); }
 
 private:
     const std::atomic<bool>* cancel_ = nullptr;

@@ -29,6 +29,8 @@ std::unique_ptr<TableRows> opentable(const std::string& path, const std::string&
                                      const std::atomic<bool>* cancel) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) throw FileError(path, "is a folder, not a spreadsheet");
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+        throw FileError(path, "is no regular file: a spreadsheet is read twice, which a pipe cannot be");
     errno = 0;
     auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
     if (!*in) throw FileError(path, std::string("could not be opened: ") + std::strerror(errno));

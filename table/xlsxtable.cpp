@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <deque>
+#include <functional>
 #include <map>
 #include <pugixml.hpp>
 #include <utility>
@@ -204,15 +206,15 @@ private:
         std::unique_ptr<ZipPart> part = zip_->open(name, largestpart, "a workbook's shared strings");
         if (!part) return;
         XmlStream xml(std::move(part), check);
-        std::size_t held = 0;
-        std::string text;
+        std::size_t held = 0;  // the blocks' bytes, and each string's place in the list
         const auto allow = [&](std::size_t more) {
-            held += more;
-            if (held > sharedallowance)
+            if (more > sharedallowance - held)
                 throw TableError("the workbook's shared strings would take more than " +
                                  std::to_string(sharedallowance >> 20) + " MB of memory, more than any sheet of "
                                  "analyses needs");
+            held += more;
         };
+        std::string text;
         bool insst = false;
         while (xml.next()) {
             if (xml.node() != XmlStream::Node::start) continue;
@@ -220,7 +222,7 @@ private:
             if (!insst || xml.depth() != 1 || xml.name() != "si") continue;
             text.clear();
             itemtext(xml, [&](std::string_view piece) {
-                allow(piece.size());
+                if (text.size() + piece.size() > sharedallowance - held) allow(text.size() + piece.size());
                 text += piece;
             });
             allow(sizeof(std::string_view));
@@ -228,7 +230,7 @@ private:
         }
     }
 
-    // The text in a block that never moves.
+    // The text in a block that never moves, each block allowed for as it is made.
     template <class Allow>
     std::string_view keep(const std::string& text, Allow allow) {
         if (text.empty()) return {};

@@ -3,11 +3,8 @@
 // XML parts as they unpack.
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "table/table.h"

@@ -1,5 +1,6 @@
 // Worksheets of xlsx workbooks read into the same rows of cell texts as CSV.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <filesystem>
@@ -517,6 +518,16 @@ TEST(TableFile, ByExtension) {
         ADD_FAILURE() << "no error";
     } catch (const FileError& e) {
         EXPECT_EQ(e.what(), folder.string() + ": is a folder, not a spreadsheet");
+    }
+    // Read twice, a spreadsheet cannot come from a pipe.
+    const std::string pipe = (owntestdir() / "pipe.csv").string();
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    try {
+        opentable(pipe);
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.what(), pipe + ": is no regular file: a spreadsheet is read twice, which a pipe cannot be");
     }
 }
 
