@@ -9,7 +9,7 @@ exec >&2
 # Qt Charts' CMake package needs Qt OpenGL's development files, which
 # --no-install-recommends leaves out.
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
   fonts-freefont-ttf fonts-liberation2
