@@ -434,6 +434,8 @@ void FugacityPlot::drawmelt(const quorvex::Melt* melt) {
         if (lost) skipped << QString("%1 of %2 table points").arg(lost).arg(tableratios.size());
     }
     curve_->replace(curve);
+    // Where the record was taken, as a plot of several names each record's.
+    curve_->setName(melt ? logfo2text + ", " + conditions(*melt) : logfo2text);
     table_->replace(table);
     QList<QPointF> own;
     if (melt) {
