@@ -1,0 +1,31 @@
+#pragma once
+// The summary table as the window writes it, on a job's thread: a row per
+// record of the run, the bytes quorvex-batch --summary writes for the same
+// file and options (the records drawn with the same seed), with the same
+// provenance beside it. A cancelled export leaves any earlier file as it was.
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "run/provenance.h"
+#include "run/runfile.h"
+#include "shell/job.h"
+#include "shell/recordtable.h"
+
+struct SummaryRequest {
+    RunSettings settings;  // the target, the draws and the path, the conditions given
+    bool models = false;   // the empirical models were part of the run
+    InputIdentity input;   // the file run, named in every row and in the provenance
+    std::optional<int> decimals;  // none: in full
+};
+
+// `records` must outlive the job and stay unchanged while it runs.
+Job::Work summarywork(std::string path, const RunRecords& records, SummaryRequest request);
+
+// The save dialog's filters, which say the decimals as --digits does: in full
+// first, then rounded ("Summary table, 3 decimals (*.csv)").
+QStringList summaryfilters();
+// The decimals a filter of summaryfilters() names; none for full precision.
+std::optional<int> filterdecimals(const QString& filter);
