@@ -110,8 +110,11 @@ void TForm1::ExportClick() {
     if (reportpath_.empty() || busy()) return;
     const QString chosen = choosesave_({"Export CSV", decoded(csvname(reportpath_)), {"CSV Files (*.csv)"}});
     if (chosen.isEmpty()) return;
+    // The long table has no column of a target or of draws.
+    ExportedRun run{{}, Results->modelsshown(), runinput_};
+    run.settings.table = runtable_;
     const RunRecords& records = Results->records();
-    startjob(std::make_unique<Job>(exportwork(encoded(chosen), records)), JobKind::exporting, chosen,
+    startjob(std::make_unique<Job>(exportwork(encoded(chosen), records, std::move(run))), JobKind::exporting, chosen,
              static_cast<long>(records.size()));
     Notice->setText("Exporting to " + QFileInfo(chosen).fileName() + QString::fromUtf8("…"));
 }
@@ -124,10 +127,11 @@ void TForm1::SummaryClick() {
     QString filter;
     const QString chosen = choosesave_({"Export summary table", suggested, summaryfilters(), &filter});
     if (chosen.isEmpty()) return;
-    SummaryRequest request{Results->runsettings(), Results->modelsshown(), runinput_, filterdecimals(filter)};
-    request.settings.table = runtable_;
+    ExportedRun run{Results->runsettings(), Results->modelsshown(), runinput_};
+    run.settings.table = runtable_;
     const RunRecords& records = Results->records();
-    startjob(std::make_unique<Job>(summarywork(encoded(chosen), records, std::move(request))), JobKind::summarizing,
+    startjob(std::make_unique<Job>(summarywork(encoded(chosen), records, std::move(run), filterdecimals(filter))),
+             JobKind::summarizing,
              chosen, static_cast<long>(records.size()));
     Notice->setText("Writing the summary table to " + QFileInfo(chosen).fileName() + QString::fromUtf8("…"));
 }

@@ -16,15 +16,15 @@ constexpr std::size_t batch = 1024;
 constexpr int mostdecimals = 4;
 }  // namespace
 
-Job::Work summarywork(std::string path, const RunRecords& records, SummaryRequest request) {
-    return [path = std::move(path), &records, request = std::move(request)](const std::atomic<bool>& cancel,
-                                                                            Job::Progress& progress) {
+Job::Work summarywork(std::string path, const RunRecords& records, ExportedRun run, std::optional<int> decimals) {
+    return [path = std::move(path), &records, run = std::move(run), decimals](const std::atomic<bool>& cancel,
+                                                                             Job::Progress& progress) {
         // The path is no column of the summary: not carried along.
-        RunSettings settings = request.settings;
+        RunSettings settings = run.settings;
         settings.path.reset();
         settings.cancel = &cancel;
         OutputFile out(path);
-        SummaryTable table(out.stream(), request.decimals, settings.montecarlo.has_value(), settings.target);
+        SummaryTable table(out.stream(), decimals, settings.montecarlo.has_value(), settings.target);
         std::vector<RecordRun> runs(batch);
         for (std::size_t first = 0; first < records.size(); first += batch) {
             const std::size_t n = std::min(batch, records.size() - first);
@@ -32,14 +32,14 @@ Job::Work summarywork(std::string path, const RunRecords& records, SummaryReques
             // Draws stop at once when cancelled, their spreads cut short: none of them is written.
             if (cancel) throw RunCancelled();
             for (std::size_t i = 0; i < n; ++i) {
-                const RecordRun& run = runs[i];
-                if (run.spreads) table.nextspreads(*run.spreads);
-                table.record(request.input.file, records[first + i].melt, run.results, run.target ? &*run.target : nullptr);
+                const RecordRun& done = runs[i];
+                if (done.spreads) table.nextspreads(*done.spreads);
+                table.record(run.input.file, records[first + i].melt, done.results, done.target ? &*done.target : nullptr);
             }
             progress.records = static_cast<long>(first + n);
         }
         out.close();
-        writeprovenance(path, request.settings, request.models, {request.input}, "summary");
+        writeprovenance(path, run.settings, run.models, {run.input}, "summary");
     };
 }
 

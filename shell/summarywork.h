@@ -9,20 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "run/provenance.h"
-#include "run/runfile.h"
-#include "shell/job.h"
-#include "shell/recordtable.h"
+#include "shell/exportwork.h"
 
-struct SummaryRequest {
-    RunSettings settings;  // the target, the draws and the path, the conditions given
-    bool models = false;   // the empirical models were part of the run
-    InputIdentity input;   // the file run, named in every row and in the provenance
-    std::optional<int> decimals;  // none: in full
-};
-
-// `records` must outlive the job and stay unchanged while it runs.
-Job::Work summarywork(std::string path, const RunRecords& records, SummaryRequest request);
+// `records` must outlive the job and stay unchanged while it runs; `run.input`
+// is named in every row. `decimals`: every number rounded to that many; none, in full.
+Job::Work summarywork(std::string path, const RunRecords& records, ExportedRun run, std::optional<int> decimals);
 
 // The save dialog's filters, which say the decimals as --digits does: in full
 // first, then rounded ("Summary table, 3 decimals (*.csv)").
