@@ -34,7 +34,9 @@
 #include "model/montecarlo.h"
 #include "run/provenance.h"
 #include "run/targettext.h"
+#include "textio/errors.h"
 #include "shell/contrast.h"
+#include "shell/exportwork.h"
 #include "shell/fugacityplot.h"
 #include "shell/plotlines.h"
 #include "shell/pathview.h"
@@ -479,22 +481,62 @@ private slots:
         QCOMPARE(filebytes(path("window summary.meta.json")), filebytes(path("batch.meta.json")));
     }
 
-    // Cancelled while its records are drawn: an earlier file of that name
-    // stays as it was, and no provenance is written for a table that is not.
-    void summaryCancelled() {
+    // Export CSV writes the bytes quorvex-batch --csv writes for the same
+    // file, and the same provenance beside it.
+    void csvAsTheBatchWrites_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("models");
+        QTest::addColumn<QStringList>("given");
+        QTest::newRow("a composition file") << "good.txt" << false << QStringList();
+        QTest::newRow("a spreadsheet given its pressure, the models") << "nopressure.csv" << true
+                                                                      << QStringList{"--pressure", "2"};
+    }
+    void csvAsTheBatchWrites() {
+        QFETCH(QString, file);
+        QFETCH(bool, models);
+        QFETCH(QStringList, given);
         Harness h(dir.path());
         QVERIFY(h.exposed);
-        h.run(path("three.txt"));
-        askasbatch(h, 20000, "", false);
-        QVERIFY(writefile(path("kept.csv"), "earlier\n"));
-        h.savename = path("kept.csv");
-        h.form.findChild<QAction*>("ExportSummary")->trigger();
-        QVERIFY(h.form.busy());
-        h.form.CancelClick();
+        h.form.setconditionsasker([](const QString&, const MissingConditions&) {
+            TableOptions options;
+            options.pressure = 2;
+            return std::optional(options);
+        });
+        h.run(path(file));
+        // A target and draws are no columns of the long table.
+        askasbatch(h, 40, "qfm+0.5", models);
+        h.savename = path("window.csv");
+        QTest::mouseClick(h.part<QPushButton>("ExportCsv"), Qt::LeftButton);
         QVERIFY(h.waitjob());
-        QCOMPARE(h.text("Notice"), QString("Export cancelled: no file written."));
+        QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
+        QVERIFY(!batchoutput(batchoptions(0, "", models) << given << "--csv" << path(file)).isEmpty());
+        const QString beside = path(QFileInfo(file).completeBaseName() + "_o");
+        QCOMPARE(filebytes(h.savename), filebytes(beside + ".csv"));
+        QCOMPARE(filebytes(path("window.meta.json")), filebytes(beside + ".meta.json"));
+    }
+
+    // A table cancelled part way leaves an earlier file of its name as it
+    // was, and writes no provenance for itself.
+    void cancelledExportKeepsTheEarlierFile_data() {
+        QTest::addColumn<bool>("summary");
+        QTest::newRow("CSV") << false;
+        QTest::newRow("summary table") << true;
+    }
+    void cancelledExportKeepsTheEarlierFile() {
+        QFETCH(bool, summary);
+        Harness h(dir.path());
+        h.run(path("three.txt"));
+        QVERIFY(writefile(path("kept.csv"), "earlier\n"));
+        const std::string kept = path("kept.csv").toStdString();
+        ExportedRun run;
+        run.settings.montecarlo = MonteCarlo{.draws = 1000};
+        const Job::Work work = summary ? summarywork(kept, h.records(), run, std::nullopt) : exportwork(kept, h.records(), run);
+        const std::atomic<bool> cancel{true};
+        Job::Progress progress;
+        QVERIFY_THROWS_EXCEPTION(RunCancelled, work(cancel, progress));
         QCOMPARE(filebytes(path("kept.csv")), QByteArray("earlier\n"));
         QVERIFY(!QFileInfo::exists(path("kept.meta.json")));
+        QCOMPARE(QDir(dir.path()).entryList({"kept*"}), QStringList{"kept.csv"});
     }
 
     // Copy → Methods paragraph puts on the clipboard what quorvex-batch
