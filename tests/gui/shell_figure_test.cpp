@@ -427,6 +427,29 @@ private slots:
         }
     }
 
+    // The legend in rows inside the chart at any width, though its curve's
+    // entry, with the record's conditions, is long and narrow ones follow it.
+    void legendInsideAtEveryWidth() {
+        QVERIFY(writefile(path("decimals.txt"), QByteArray(goodcomposition).replace("\n5 1250 ", "\n13.64 1218 ")));
+        Harness h(dir.path());
+        QVERIFY(h.exposed);
+        h.run(path("decimals.txt"));
+        FugacityPlot plot;
+        plot.draw(&h.melt(0), {}, Target{});
+        plot.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plot));
+        for (int width = 500; width <= 900; width += 5) {
+            plot.resize(width, 400);
+            QCoreApplication::processEvents();
+            QRectF legend;
+            for (QGraphicsItem* item : plot.chart()->legend()->childItems())
+                for (QGraphicsItem* entry : item->childItems())
+                    if (entry->isVisible()) legend |= entry->sceneBoundingRect();
+            QVERIFY2(plot.chart()->sceneBoundingRect().contains(legend),
+                     qPrintable(QString("at %1: the legend ends at %2").arg(width).arg(legend.right())));
+        }
+    }
+
     // Export → Summary table writes the bytes quorvex-batch --summary writes
     // for the same file and options, rounded as the dialog's filter says,
     // as --digits does, and the same provenance beside it.
