@@ -67,6 +67,9 @@ Job::Work runwork(std::string infile, std::uint64_t textlimit, std::shared_ptr<R
             progress.bytes = bytes;
         };
         output->reportpath = runreport(infile, &collector, settings);
+        output->input = identify(infile);
+        output->table.sheet = table.sheet;
+        output->table.options = table.options;
         output->report = indexreport(output->reportpath, textlimit, &cancel);
     };
 }
