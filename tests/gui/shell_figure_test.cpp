@@ -79,6 +79,17 @@ QByteArray batchoutput(const QStringList& arguments) {
 
 // The window's run made as the batch command's options ask: the draws, the
 // target solved, the empirical models' curves shown.
+// Runs the file, giving the pressure of 2 kbar that a spreadsheet may lack,
+// as --pressure 2 gives it to the batch command.
+void runwithpressure(Harness& h, const QString& file) {
+    h.form.setconditionsasker([](const QString&, const MissingConditions&) {
+        TableOptions options;
+        options.pressure = 2;
+        return std::optional(options);
+    });
+    h.run(file);
+}
+
 void askasbatch(Harness& h, long draws, const QString& target, bool models) {
     if (draws > 0) {
         MonteCarlo mc;
@@ -474,12 +485,7 @@ private slots:
         QFETCH(QStringList, given);
         Harness h(dir.path());
         QVERIFY(h.exposed);
-        h.form.setconditionsasker([](const QString&, const MissingConditions&) {
-            TableOptions options;
-            options.pressure = 2;
-            return std::optional(options);
-        });
-        h.run(path(file));
+        runwithpressure(h, path(file));
         QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
         askasbatch(h, draws, target, models);
         const QString saved = path("window summary.csv");
@@ -520,12 +526,7 @@ private slots:
         QFETCH(QStringList, given);
         Harness h(dir.path());
         QVERIFY(h.exposed);
-        h.form.setconditionsasker([](const QString&, const MissingConditions&) {
-            TableOptions options;
-            options.pressure = 2;
-            return std::optional(options);
-        });
-        h.run(path(file));
+        runwithpressure(h, path(file));
         // A target and draws are no columns of the long table.
         askasbatch(h, 40, "qfm+0.5", models);
         h.savename = path("window.csv");
