@@ -18,7 +18,7 @@
 
 #include "model/targetsolver.h"
 #include "run/inputwarnings.h"
-#include "shell/recordspread.h"
+#include "run/recordspread.h"
 #include "shell/recordtable.h"
 
 class FugacityPlot;

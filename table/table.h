@@ -1,7 +1,8 @@
 #pragma once
 // A spreadsheet as read: rows of cell texts, whatever the file's format.
+#include <algorithm>
+#include <cstring>
 #include <memory>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,19 +23,40 @@ struct TableRow {
     std::vector<TableFault> faults;
 };
 
+// Texts kept in blocks that never move, so that cells may refer to them.
+class TextStore {
+public:
+    // A copy of text that lives as long as the store.
+    std::string_view keep(std::string_view text) {
+        if (text.empty()) return {};
+        if (text.size() > left_) {
+            const std::size_t size = std::max(text.size(), blocksize);
+            blocks_.push_back(std::make_unique<char[]>(size));
+            free_ = blocks_.back().get();
+            left_ = size;
+        }
+        char* at = free_;
+        std::memcpy(at, text.data(), text.size());
+        free_ += text.size();
+        left_ -= text.size();
+        return {at, text.size()};
+    }
+
+private:
+    static constexpr std::size_t blocksize = std::size_t{64} << 10;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* free_ = nullptr;
+    std::size_t left_ = 0;
+};
+
 struct Table {
     // Rows holding at least one non-empty cell or a fault; the first is the header.
     std::vector<TableRow> rows;
     std::size_t width = 0;      // cells of the widest row, at most lastcolumn
     bool decimalcomma = false;  // ',' in a number is the decimal point (semicolon-separated files)
-    // The cells' texts; one text that many cells give is held once. Texts never
-    // move, so that the cells may refer to them.
-    std::unique_ptr<std::pmr::monotonic_buffer_resource> texts = std::make_unique<std::pmr::monotonic_buffer_resource>();
+    // The cells' texts; one text that many cells give is held once.
+    TextStore texts;
 
     // A copy of text that lives as long as the table.
-    std::string_view keep(std::string_view text) {
-        if (text.empty()) return {};
-        char* at = static_cast<char*>(texts->allocate(text.size(), 1));
-        return {static_cast<const char*>(std::char_traits<char>::copy(at, text.data(), text.size())), text.size()};
-    }
+    std::string_view keep(std::string_view text) { return texts.keep(text); }
 };
