@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the page into build-web/site/: the core compiled to WebAssembly by
+# Debian's emscripten (build-web/module/), the page's own files from web/site/,
+# and the libraries it ships, from npm (web/package-lock.json). Open
+# build-web/site/index.html in a browser, from the folder or any static server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+# emscripten's JavaScript optimiser needs Debian's acorn.
+export NODE_PATH=/usr/share/nodejs
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+emcmake cmake -S web -B build-web/module -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+cmake --build build-web/module
+(cd web && npm ci --no-audit --no-fund --loglevel=error)
+site=build-web/site
+rm -rf "$site"
+mkdir -p "$site/lib"
+cp web/site/* "$site/"
+cp build-web/module/quorvex.js "$site/lib/"
+cp web/node_modules/chart.js/dist/chart.umd.js web/node_modules/chart.js/LICENSE.md "$site/lib/"
+cp web/node_modules/fflate/umd/index.js "$site/lib/fflate.js"
+cp web/node_modules/fflate/LICENSE "$site/lib/fflate.LICENSE"
+echo "$site/index.html"

@@ -1,0 +1,52 @@
+'use strict';
+// The page's workers: each runs the module on its own share of the records,
+// or draws one record's band, off the page's thread. A page opened from
+// file:// may load no worker script by its address, so each worker is made
+// from the text of the module and of these functions.
+
+// What runs in a worker.
+function quorvexworker() {
+  let module = null;
+  self.onmessage = async (event) => {
+    const job = event.data;
+    if (!module) module = await Quorvex({ print() {}, printErr() {} });
+    Object.assign(module, workbookreplay(job.trace));
+    if (!module.FS.analyzePath('/in').exists) module.FS.mkdir('/in');
+    module.FS.chdir('/in');
+    module.FS.writeFile(job.name, job.bytes);
+    if (job.kind === 'share') {
+      const out = module.runshare(job.options, (records) => self.postMessage({ progress: records }));
+      self.postMessage({ done: out });
+    } else {
+      self.postMessage({ done: module.band(job.options, job.record) });
+    }
+    module.FS.unlink(job.name);
+  };
+}
+
+const workerurl = (() => {
+  let url = null;
+  return () => {
+    if (!url) {
+      const text = `'use strict';\nvar _scriptDir;\nvar Quorvex = ${Quorvex.toString()};\n` +
+        `${workbookreplay.toString()}\n(${quorvexworker.toString()})();\n`;
+      url = URL.createObjectURL(new Blob([text], { type: 'text/javascript' }));
+    }
+    return url;
+  };
+})();
+
+// A worker given one job: onprogress hears of records done, and the promise
+// holds what the job gave. terminate() ends it at once.
+function startjob(job, onprogress) {
+  const worker = new Worker(workerurl());
+  const done = new Promise((resolve, reject) => {
+    worker.onmessage = (event) => {
+      if ('progress' in event.data) onprogress(event.data.progress);
+      else { resolve(event.data.done); worker.terminate(); }
+    };
+    worker.onerror = (event) => { reject(new Error(event.message || 'the worker failed')); worker.terminate(); };
+  });
+  worker.postMessage(job);
+  return { done, terminate: () => worker.terminate() };
+}
