@@ -105,7 +105,7 @@ async function startrun(extra) {
   for (let i = 0; i < n; ++i) {
     const first = Math.floor((i * records) / n);
     const end = i === n - 1 ? -1 : Math.floor(((i + 1) * records) / n);
-    page.jobs.push(startjob({ kind: 'share', name: page.file.name, bytes: page.file.bytes, trace: page.trace,
+    page.jobs.push(startjob({ kind: 'share', wasm: page.wasm, name: page.file.name, bytes: page.file.bytes, trace: page.trace,
                               options: { ...o, first, end } },
                             (count) => {
                               done[i] = count;
@@ -296,7 +296,7 @@ function redraw() {
 async function drawband() {
   if (!page.run || !page.selected) return;
   const record = page.selected;
-  const job = startjob({ kind: 'band', name: page.file.name, bytes: page.file.bytes, trace: page.trace,
+  const job = startjob({ kind: 'band', wasm: page.wasm, name: page.file.name, bytes: page.file.bytes, trace: page.trace,
                          options: page.run.options, record }, () => {});
   page.jobs.push(job);
   try {
@@ -311,7 +311,8 @@ async function drawband() {
 // --- the controls ----------------------------------------------------------
 
 async function main() {
-  page.core = await Quorvex({ print() {}, printErr() {} });
+  page.wasm = Uint8Array.from(atob(quorvexwasm), (c) => c.charCodeAt(0));
+  page.core = await Quorvex({ wasmBinary: page.wasm, print() {}, printErr() {} });
   $('file').onchange = () => { if ($('file').files[0]) openfile($('file').files[0]); };
   const drop = $('drop');
   drop.ondragover = (e) => { e.preventDefault(); drop.classList.add('over'); };

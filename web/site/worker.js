@@ -9,7 +9,7 @@ function quorvexworker() {
   let module = null;
   self.onmessage = async (event) => {
     const job = event.data;
-    if (!module) module = await Quorvex({ print() {}, printErr() {} });
+    if (!module) module = await Quorvex({ wasmBinary: job.wasm, print() {}, printErr() {} });
     Object.assign(module, workbookreplay(job.trace));
     if (!module.FS.analyzePath('/in').exists) module.FS.mkdir('/in');
     module.FS.chdir('/in');
