@@ -21,7 +21,11 @@ packages=(
   help2man desktop-file-utils appstream dpkg-dev
   python3-sphinx python3-myst-parser furo python3-sphinxcontrib.programoutput libjs-mathjax
 )
-# The browser the guide's equations are checked in; where the system has no
+# The page (scripts/web.sh): Debian's emscripten, the acorn its optimiser
+# needs, and npm for the libraries the page ships, where Node.js came without it.
+packages+=(emscripten node-acorn)
+command -v npm >/dev/null || packages+=(npm)
+# The browser the guide's equations and the page are checked in; where the system has no
 # Chromium (some architectures), that test is skipped and says so.
 browser=(chromium chromium-driver python3-selenium)
 
