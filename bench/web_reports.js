@@ -2,7 +2,7 @@
 // The page's module under node, against the native batch command: each input's
 // report byte for byte, and records per second on one thread of each.
 //
-//   bench/web_reports.js SITE-LIB QUORVEX-BATCH FILE...
+//   bench/web_reports.js build-web/module QUORVEX-BATCH FILE...
 //
 // Prints, per file, whether the module's report is the batch command's to the
 // byte, and for each the records per second of both (the module's run on one

@@ -16,7 +16,7 @@ site=build-web/site
 rm -rf "$site"
 mkdir -p "$site/lib"
 cp web/site/* "$site/"
-cp build-web/module/quorvex.js build-web/module/quorvex.wasm "$site/lib/"
+cp build-web/module/quorvex.js "$site/lib/"
 # The module's bytes as a script too: a page opened from file:// can load
 # scripts, not fetch files.
 { printf 'var quorvexwasm = "'; base64 -w0 build-web/module/quorvex.wasm; printf '";\n'; } >"$site/lib/quorvex-wasm.js"
