@@ -29,6 +29,7 @@ set(QUORVEX_CORE_SOURCES
   run/report.cpp
   run/reportname.cpp
   run/runfile.cpp
+  run/recordrun.cpp
   run/runreport.cpp
   run/inputfile.cpp
   run/reportfile.cpp
@@ -50,8 +51,11 @@ set(QUORVEX_CORE_SOURCES
   run/catchsignals.cpp
   run/newfiles.cpp
   table/csvtable.cpp
+  table/zipparts.cpp
+  table/xmlstream.cpp
   table/xlsxtable.cpp
   table/tablefile.cpp
+  table/tablescan.cpp
   table/cells.cpp
   table/headers.cpp
   table/ironsplit.cpp
@@ -59,5 +63,6 @@ set(QUORVEX_CORE_SOURCES
   table/tablerecords.cpp
   table/compositionwriter.cpp
   table/xlsxsheets.cpp
+  table/heldrows.cpp
   table/missingconditions.cpp
 )

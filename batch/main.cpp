@@ -222,23 +222,28 @@ bool runone(const std::string& path, const Options& options, const std::optional
     return false;
 }
 
-// A spreadsheet written as the equivalent composition file on standard output,
-// what its header was taken to mean and its warnings on standard error. False
-// when rows were skipped or it could not be read.
+// A spreadsheet written as the equivalent composition file on standard output
+// a record at a time, its warnings and then what its header was taken to mean
+// on standard error. False when rows were skipped or it could not be read.
 bool writecompositionof(const std::string& path, const Options& options) {
     try {
         if (!istablefile(path)) {
             failed(path + ": not a spreadsheet (.csv, .tsv or .xlsx): --to-composition converts spreadsheets only");
             return false;
         }
-        std::string summary;
-        const TableRecords read = readtable(path, options.run.table, summary);
-        std::cerr << "quorvex-batch: " << path << ": " << summary << '\n';
-        for (const RowMessage& w : read.warnings) std::cerr << "quorvex-batch: warning: " << path << ": " << w.text << '\n';
-        writecomposition(std::cout, read.records);
+        TableSource table(
+            path, options.run.table,
+            [&path](const InputWarning& w) { std::cerr << "quorvex-batch: warning: " << path << ": " << w.message << '\n'; },
+            options.run.cancel);
+        CompositionWriter composition(std::cout);
+        while (const std::optional<RecordValues> v = table.nextvalues()) composition.write(v->title, v->P, v->celsius, v->wt);
+        composition.finish();
         std::cout.flush();
-        for (const RowMessage& e : read.errors) failed(path + ": " + e.text);
-        return read.errors.empty();
+        std::cerr << "quorvex-batch: " << path << ": " << table.summary() << '\n';
+        for (const RowMessage& e : table.skipped()) failed(path + ": " + e.text);
+        if (table.skippedrows() > long(keptskipped))
+            failed(path + ": " + std::to_string(table.skippedrows() - long(keptskipped)) + " more rows were skipped");
+        return table.skippedrows() == 0;
     } catch (const TableError& e) {
         failed(e.what() + othersheets(path, options));
     } catch (const RunError& e) {

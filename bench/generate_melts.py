@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes a composition file of N plausible melts, basalt to rhyolite, at
 varied pressure, temperature and ferric iron: the input of whole-process
-timings. Usage: generate_melts.py N [SEED] > melts.txt"""
+timings; with --csv, the same melts as a spreadsheet, a row each.
+Usage: generate_melts.py N [SEED] [--csv] > melts.txt"""
 import random
 import sys
 
@@ -12,10 +13,12 @@ NAMES = "SiO2 TiO2 Al2O3 Cr2O3 Fe2O3 FeO MnO MgO CaO Na2O K2O H2O"
 
 
 def main():
-    count = int(sys.argv[1])
-    rng = random.Random(int(sys.argv[2]) if len(sys.argv) > 2 else 1)
+    args = [a for a in sys.argv[1:] if a != "--csv"]
+    csv = len(args) < len(sys.argv) - 1
+    count = int(args[0])
+    rng = random.Random(int(args[1]) if len(args) > 1 else 1)
     out = sys.stdout
-    out.write(NAMES + "\n")
+    out.write("Sample," + NAMES.replace(" ", ",") + ",P_kbar,T_C\n" if csv else NAMES + "\n")
     for i in range(count):
         mix = rng.random()
         wt = [(1 - mix) * b + mix * r for b, r in zip(BASALT, RHYOLITE)]
@@ -26,8 +29,13 @@ def main():
         wt[5] = max(0.0, wt[5] - shift)
         pressure = rng.uniform(0.5, 30)
         temperature = 1250 - 400 * mix + rng.uniform(-50, 50)
-        out.write(f"melt {i + 1}\n{pressure:.2f} {temperature:.0f} " + " ".join(f"{w:.3f}" for w in wt) + "\n")
-    out.write("*\n")
+        values = [f"{w:.3f}" for w in wt]
+        if csv:
+            out.write(f"melt {i + 1}," + ",".join(values) + f",{pressure:.2f},{temperature:.0f}\n")
+        else:
+            out.write(f"melt {i + 1}\n{pressure:.2f} {temperature:.0f} " + " ".join(values) + "\n")
+    if not csv:
+        out.write("*\n")
 
 
 main()

@@ -16,9 +16,11 @@ const { execFileSync } = require('child_process');
 async function main() {
   const [lib, batch, ...files] = process.argv.slice(2);
   const Quorvex = require(path.resolve(lib, 'quorvex.js'));
-  // Node has no DOMParser: workbooks are for the browser, and any file is no zip archive here.
-  const core = await Quorvex({ wasmBinary: fs.readFileSync(path.resolve(lib, 'quorvex.wasm')), print() {}, printErr() {},
-                              ziplist: () => null });
+  const core = await Quorvex({ wasmBinary: fs.readFileSync(path.resolve(lib, 'quorvex.wasm')), print() {}, printErr() {} });
+  // Workbooks read through the page's libraries, as in the page.
+  const web = path.resolve(__dirname, '../web');
+  Object.assign(core, require(path.join(web, 'site/xlsxhooks.js'))({
+    fflate: require(path.join(web, 'node_modules/fflate')), sax: require(path.join(web, 'node_modules/sax')) }));
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvex-web-'));
   core.FS.mkdir('/in');
   core.FS.chdir('/in');

@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "table/csvtable.h"
 #include "table/headers.h"
 #include "table/tablerecords.h"
+#include "table/tablescan.h"
 #include "table/xlsxtable.h"
 #include "textio/errors.h"
 
@@ -90,25 +92,36 @@ std::string workbookbytes(std::string_view input) {
     });
 }
 
-void checktable(const Table& table) {
-    for (const TableRow& row : table.rows) {
-        require(row.number >= 1 && row.cells.size() <= table.width);
+// The rows read again: each numbered, its cells non-empty and in column order
+// within the scan's width. The numbers of those after the header.
+std::vector<long> checkrows(TableRows& rows, const TableScan& scan) {
+    require(scan.width <= lastcolumn);
+    std::vector<long> numbers;
+    rows.rewind();
+    TableRow row;
+    for (bool header = true; rows.next(row); header = false) {
+        require(row.number >= 1 && row.width() <= scan.width);
+        for (std::size_t i = 0; i < row.cells.size(); ++i)
+            require(!row.cells[i].text.empty() && (i == 0 || row.cells[i - 1].column < row.cells[i].column));
         for (const TableFault& f : row.faults) requireshowable(f.message);
+        if (!header) numbers.push_back(row.number);
     }
-    require(table.width <= lastcolumn);
+    return numbers;
 }
 
 // Every data row is a record, has a message saying why not, or is counted
 // as holding no analysis.
-void checkrecords(const Table& table, const TableRecords& read) {
-    std::set<long> accounted(read.withoutanalyses.begin(), read.withoutanalyses.end());
+void checkrecords(const std::vector<long>& rows, const TableRecords& read) {
+    std::set<long> accounted;
     for (const TableRecord& r : read.records) accounted.insert(r.row);
     for (const RowMessage& m : read.errors) {
         requireshowable(m.text);
         accounted.insert(m.row);
     }
     for (const RowMessage& m : read.warnings) requireshowable(m.text);
-    for (std::size_t r = 1; r < table.rows.size(); ++r) require(accounted.count(table.rows[r].number) == 1);
+    long passed = 0;
+    for (long row : rows) passed += accounted.count(row) == 0;
+    require(passed == read.withoutanalyses.count);
 }
 
 }  // namespace
@@ -117,19 +130,21 @@ bool fuzztable(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return false;
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
     try {
-        const Table table = data[0] % 2 == 0 ? readcsv(input)
-                                              : readxlsx(workbookbytes(input), data[0] & 2 ? "nope" : "");
-        checktable(table);
-        const HeaderMap map = mapheaders(table);
-        require(map.columns.size() == table.width && map.headers.size() == table.width);
+        const std::unique_ptr<TableRows> rows =
+            data[0] % 2 == 0 ? std::unique_ptr<TableRows>(std::make_unique<CsvRows>(std::make_unique<std::istringstream>(std::string(input))))
+                             : XlsxRows::openbytes(workbookbytes(input), data[0] & 2 ? "nope" : "");
+        const TableScan scan = scanrows(*rows);
+        const std::vector<long> numbers = checkrows(*rows, scan);
+        const HeaderMap map = mapheaders(scan);
+        require(map.columns.size() == scan.width && map.headers.size() == scan.width);
         requireshowable(mappingsummary(map));
         TableOptions options;
         options.pressure = 5;
         options.temperature = 1200;
         options.fe3 = 0.2;
-        TableRecords read = readrecords(table, map, options);
-        checkrecords(table, read);
-        requireshowable(readsummary(read));
+        TableRecords read = readrecords(*rows, map, options);
+        checkrecords(numbers, read);
+        requireshowable(readsummary(read.ironrows, read.withoutanalyses));
         requireconditions(read);
         std::ostringstream composition;
         writecomposition(composition, read.records);

@@ -13,8 +13,10 @@
 #include "run/inputfile.h"
 #include "run/recordreader.h"
 #include "table/csvtable.h"
+#include "table/heldrows.h"
 #include "table/tableerror.h"
 #include "table/tablefile.h"
+#include "table/tablescan.h"
 #include "table/xlsxtable.h"
 
 namespace py = pybind11;
@@ -52,12 +54,11 @@ void readcomposition(std::istream& in, const std::string& name, ReadMelts& read)
     readall(records, nullptr, read);
 }
 
-// A table already read, mapped as maptable maps a file's.
-TableSettings mapped(const std::string& name, Table table, TableSettings settings) {
+// Rows not from a file, mapped as maptable maps a file's.
+TableSettings mapped(const std::string& name, std::shared_ptr<TableRows> rows, TableSettings settings) {
     try {
-        auto shared = std::make_shared<const Table>(std::move(table));
-        HeaderMap map = mapheaders(*shared);
-        settings.mapped = MappedTable{std::move(shared), std::move(map)};
+        HeaderMap map = mapheaders(scanrows(*rows));
+        settings.mapped = MappedTable{std::move(rows), std::move(map)};
         return settings;
     } catch (const TableError& e) {
         throw TableError(name + ": " + e.what());
@@ -113,26 +114,26 @@ py::dict framecolumns(const ReadMelts& read) {
 
 // A cell's text as a spreadsheet would hold the number: the shortest that
 // reads back as it; none for NaN.
-std::string_view numbertext(double x, Table& table) {
+std::string numbertext(double x) {
     if (std::isnan(x)) return {};
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, x).ptr;
-    return table.keep({text, static_cast<std::size_t>(end - text)});
+    return {text, static_cast<std::size_t>(end - text)};
 }
 
 // The frame's column `column` as cells, empty where it holds nothing.
-std::vector<std::string_view> columncells(py::handle column, std::size_t rows, Table& table) {
-    std::vector<std::string_view> cells(rows);
+std::vector<std::string> columncells(py::handle column, std::size_t rows) {
+    std::vector<std::string> cells(rows);
     if (py::isinstance<py::list>(column)) {
         const auto texts = column.cast<py::list>();
         if (texts.size() != rows) throw std::invalid_argument("every column has a cell per row");
         for (std::size_t i = 0; i < rows; ++i)
-            if (!texts[i].is_none()) cells[i] = table.keep(titlebytes(texts[i]));
+            if (!texts[i].is_none()) cells[i] = titlebytes(texts[i]);
         return cells;
     }
     const auto numbers = column.cast<Numbers>();
     if (static_cast<std::size_t>(numbers.size()) != rows) throw std::invalid_argument("every column has a cell per row");
-    for (std::size_t i = 0; i < rows; ++i) cells[i] = numbertext(numbers.at(static_cast<py::ssize_t>(i)), table);
+    for (std::size_t i = 0; i < rows; ++i) cells[i] = numbertext(numbers.at(static_cast<py::ssize_t>(i)));
     return cells;
 }
 
@@ -160,19 +161,19 @@ py::dict readbytes(const std::string& name, bool filename, const std::string& by
             std::istringstream in(bytes);
             readcomposition(in, name, read);
         } else {
-            Table table;
+            std::shared_ptr<TableRows> rows;
             try {
                 if (bytes.rfind("PK\x03\x04", 0) == 0) {
-                    table = readxlsx(bytes, settings.sheet);
+                    rows = XlsxRows::openbytes(bytes, settings.sheet);
                 } else {
                     if (!settings.sheet.empty())
                         throw TableError("a sheet is named, but the text is no workbook with sheets");
-                    table = readcsv(bytes);
+                    rows = std::make_shared<CsvRows>(std::make_unique<std::istringstream>(bytes));
                 }
             } catch (const TableError& e) {
                 throw TableError(name + ": " + e.what());
             }
-            readspreadsheet(name, mapped(name, std::move(table), settings), read);
+            readspreadsheet(name, mapped(name, std::move(rows), settings), read);
         }
     }
     return framecolumns(read);
@@ -181,24 +182,21 @@ py::dict readbytes(const std::string& name, bool filename, const std::string& by
 py::dict readcells(const std::string& name, const py::list& headers, const py::list& columns,
                    const TableSettings& settings) {
     if (headers.size() != columns.size()) throw std::invalid_argument("a column per header");
-    Table table;
+    auto table = std::make_shared<HeldRows>();
     const std::size_t width = headers.size();
     const std::size_t rows = width ? py::len(columns[0]) : 0;
-    std::vector<std::vector<std::string_view>> cells;
-    TableRow header{1, {}, {}};
+    std::vector<std::vector<std::string>> cells;
+    std::vector<std::string> header;
     for (std::size_t j = 0; j < width; ++j) {
-        header.cells.push_back(table.keep(titlebytes(headers[j])));
-        cells.push_back(columncells(columns[j], rows, table));
+        header.push_back(titlebytes(headers[j]));
+        cells.push_back(columncells(columns[j], rows));
     }
-    table.rows.push_back(std::move(header));
+    table->add(1, std::move(header));
     for (std::size_t i = 0; i < rows; ++i) {
-        TableRow row{static_cast<long>(i) + 2, {}, {}};
-        for (std::size_t j = 0; j < width; ++j) row.cells.push_back(cells[j][i]);
-        // As a CSV file's reader, a row of empty cells is no row.
-        const bool filled = std::any_of(row.cells.begin(), row.cells.end(), [](std::string_view c) { return !c.empty(); });
-        if (filled) table.rows.push_back(std::move(row));
+        std::vector<std::string> row;
+        for (std::size_t j = 0; j < width; ++j) row.push_back(std::move(cells[j][i]));
+        table->add(static_cast<long>(i) + 2, std::move(row));
     }
-    table.width = width;
     ReadMelts read;
     {
         py::gil_scoped_release nogil;

@@ -45,13 +45,18 @@ std::string notapath(const std::string& text) {
 }
 
 std::vector<PathPoint> readpathfile(const std::string& path, const std::string& sheet) {
-    const Table table = readtablefile(path, sheet);
-    if (table.rows.empty()) throw TableError(path + ": no rows: a path needs a header row and a row per point");
-    const TableRow& header = table.rows.front();
+    const std::unique_ptr<TableRows> rows = opentable(path, sheet);
+    TableRow row;
+    if (!rows->next(row)) throw TableError(path + ": no rows: a path needs a header row and a row per point");
+    std::vector<std::string> header;
+    for (const TableCell& cell : row.cells) {
+        header.resize(cell.column + 1);
+        header[cell.column] = cell.text;
+    }
     int pcolumn = -1, tcolumn = -1;
     Unit punit = Unit::none, tunit = Unit::none;
-    for (std::size_t i = 0; i < header.cells.size(); ++i) {
-        const ColumnMeaning m = classifyheader(header.cells[i]);
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        const ColumnMeaning m = classifyheader(header[i]);
         if (m.spread != Spread::none || m.unit == Unit::none) continue;
         if (m.quantity == Quantity::pressure && pcolumn < 0) pcolumn = static_cast<int>(i), punit = m.unit;
         if (m.quantity == Quantity::temperature && tcolumn < 0) tcolumn = static_cast<int>(i), tunit = m.unit;
@@ -60,18 +65,18 @@ std::vector<PathPoint> readpathfile(const std::string& path, const std::string& 
         throw TableError(path + ": a path needs a pressure and a temperature column with their units, as P_kbar "
                          "or P (MPa) and T_C or T (K)");
     std::vector<PathPoint> points;
-    for (std::size_t r = 1; r < table.rows.size(); ++r) {
-        const TableRow& row = table.rows[r];
-        const auto cell = [&row, &table](int column) {
-            const auto c = static_cast<std::size_t>(column);
-            return readcell(c < row.cells.size() ? row.cells[c] : std::string_view(), table.decimalcomma);
+    while (rows->next(row)) {
+        const auto cell = [&](int column) {
+            for (const TableCell& c : row.cells)
+                if (c.column == static_cast<std::size_t>(column)) return readcell(c.text, rows->decimalcomma());
+            return readcell({}, rows->decimalcomma());
         };
         const CellValue P = cell(pcolumn), T = cell(tcolumn);
         const PathPoint point{P.kind == CellValue::Kind::number ? convertunit(P.value, punit) : -1,
                               T.kind == CellValue::Kind::number ? convertunit(T.value, tunit) : -celsiustokelvin};
         if (!row.faults.empty() || !ispathpoint(point))
-            throw TableError(path + ": row " + std::to_string(row.number) + ": " + quotedcell(header.cells[pcolumn]) +
-                             " and " + quotedcell(header.cells[tcolumn]) +
+            throw TableError(path + ": row " + std::to_string(row.number) + ": " + quotedcell(header[pcolumn]) +
+                             " and " + quotedcell(header[tcolumn]) +
                              " are no pressure and temperature: every row of a path gives both, the pressure not "
                              "negative, the temperature above absolute zero");
         points.push_back(point);

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "model/diagnostics.h"
 #include "run/recordreader.h"
+#include "run/recordrun.h"
 #include "run/report.h"
 #include "textio/errors.h"
 
@@ -21,10 +21,7 @@ struct Item {
     std::optional<quorvex::Melt> melt;  // nothing: the end marker, or a reading failure
     std::vector<InputWarning> warnings;
     std::exception_ptr failure;  // the reading failure that ends the run here
-    quorvex::RecordResults results;
-    std::optional<quorvex::TargetSolution> target;
-    std::optional<quorvex::Spreads> spreads;
-    std::vector<quorvex::PathStep> path;
+    RecordRun run;
     bool cutshort = false;  // its draws stopped by a cancel: not written
 };
 
@@ -54,18 +51,7 @@ public:
 
     void evaluate(Item& item) const {
         if (!item.melt) return;
-        item.results = quorvex::evaluaterecord(*item.melt);
-        if (settings_.target) item.target = quorvex::solvetarget(*item.melt, *settings_.target);
-        if (settings_.montecarlo)
-            item.spreads = quorvex::montecarlo(*item.melt, item.results.own, *settings_.montecarlo,
-                                               settings_.target ? &*settings_.target : nullptr,
-                                               item.target ? &*item.target : nullptr, nullptr, settings_.cancel);
-        if (item.spreads) {
-            const quorvex::Spread& logfo2 = item.spreads->inputs[quorvex::drawnquantity::logfo2];
-            if (std::string shaky = quorvex::illconditioned(logfo2); !shaky.empty())
-                item.results.diagnostics.push_back(std::move(shaky));
-        }
-        if (settings_.path) item.path = quorvex::evaluatepath(*item.melt, *settings_.path);
+        item.run = runrecord(*item.melt, settings_);
         // Its draws may have been cut short: the run stops here instead of writing it.
         item.cutshort = settings_.montecarlo && settings_.cancel && settings_.cancel->load();
     }
@@ -86,14 +72,15 @@ public:
         if (item.failure) std::rethrow_exception(item.failure);
         if (!item.melt) return;
         if (observer_)
-            for (const std::string& d : item.results.diagnostics)
+            for (const std::string& d : item.run.results.diagnostics)
                 observer_->warning({item.melt->origin.line, item.melt->title, d});
-        writerecord(out_, *item.melt, item.results);
+        const RecordRun& done = item.run;
+        writerecord(out_, *item.melt, done.results);
         if (observer_) {
-            if (item.target) observer_->target(*item.melt, *item.target);
-            if (item.spreads) observer_->spreads(*item.melt, *item.spreads);
-            if (settings_.path) observer_->path(*item.melt, item.path);
-            observer_->record(*item.melt, item.results);
+            if (done.target) observer_->target(*item.melt, *done.target);
+            if (done.spreads) observer_->spreads(*item.melt, *done.spreads);
+            if (settings_.path) observer_->path(*item.melt, done.path);
+            observer_->record(*item.melt, done.results);
         }
         ++written_;
         if (settings_.progress) settings_.progress(written_, reader_.bytesread());

@@ -19,7 +19,8 @@ public:
     // cannot be read touches none.
     virtual void started(const std::string& /*reportpath*/) {}
     // What a spreadsheet's header was taken to mean and how its rows give
-    // their iron, before any record: information, not a warning.
+    // their iron, once its rows are read, after its last record: information,
+    // not a warning.
     virtual void mapping(const std::string& /*summary*/) {}
     // Input the run reads without complaint but that is likely not what the
     // user meant. Changes no result.

@@ -40,15 +40,18 @@ void writereport(const std::string& outfilename, RunObserver* observer, Records 
 std::string runreport(const std::string& infilename, RunObserver* observer, const RunSettings& settings) {
     const std::string outfilename = reportname(infilename);
     if (istablefile(infilename)) {
-        // The whole table is read before the report is begun: a table that
-        // cannot be read touches no file. Rows skipped fail the run once the
-        // others are written and in place.
-        TableSource table(infilename, settings.table, [observer](const InputWarning& w) {
-            if (observer) observer->warning(w);
-        });
-        if (observer) observer->mapping(table.summary());
+        // The table is read through and its header mapped before the report
+        // is begun: a table that cannot be read touches no file. Rows skipped
+        // fail the run once the others are written and in place.
+        TableSource table(
+            infilename, settings.table,
+            [observer](const InputWarning& w) {
+                if (observer) observer->warning(w);
+            },
+            settings.cancel);
         refuseownreport(infilename, outfilename);
         writereport(outfilename, observer, [&](std::ostream& out) { runfile(table, out, observer, settings); });
+        if (observer) observer->mapping(table.summary());
         try {
             table.raiseskipped();
         } catch (const TableError& e) {

@@ -1,78 +1,81 @@
 #include "run/tablesource.h"
 
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "table/headers.h"
 #include "table/tableerror.h"
 #include "table/tablefile.h"
 
-MappedTable maptable(const std::string& path, const std::string& sheet) {
+MappedTable maptable(const std::string& path, const std::string& sheet, const std::atomic<bool>* cancel) {
     try {
-        auto table = std::make_shared<const Table>(readtablefile(path, sheet));
-        HeaderMap map = mapheaders(*table);
-        return {std::move(table), std::move(map)};
+        std::shared_ptr<TableRows> rows = opentable(path, sheet, cancel);
+        HeaderMap map = mapheaders(scanrows(*rows));
+        return {std::move(rows), std::move(map)};
     } catch (const TableError& e) {
         throw TableError(path + ": " + e.what());
     }
 }
 
-namespace {
-
-// The warnings a composition file's record gets, for each record read, among
-// those of the rows in row order.
-void checkrecords(TableRecords& read) {
-    std::vector<RowMessage> checked;
-    for (const TableRecord& record : read.records) {
-        quorvex::OxideValues wt;
-        // As the equivalent composition file is read: an amount not above 0 counts as 0.
-        for (int k = 1; k <= oxidecount; ++k) wt[k] = record.oxidewt[k] > 0 ? record.oxidewt[k] : 0;
-        checkvalues(wt, *record.P, *record.T, record.title, record.row, [&](const InputWarning& w) {
-            checked.push_back({w.line, "row " + std::to_string(w.line) + ": " + w.message});
-        });
-    }
-    read.warnings.insert(read.warnings.end(), checked.begin(), checked.end());
-    std::stable_sort(read.warnings.begin(), read.warnings.end(),
-                     [](const RowMessage& a, const RowMessage& b) { return a.row < b.row; });
-}
-
-}  // namespace
-
-TableRecords readtable(const std::string& path, const TableSettings& settings, std::string& summary) {
-    const MappedTable mapped = settings.mapped ? *settings.mapped : maptable(path, settings.sheet);
-    try {
-        HeaderMap map = mapped.map;
-        if (settings.options.fe3) takefeoastotal(map);
-        TableRecords read = readrecords(*mapped.table, map, settings.options);
-        requireconditions(read);
-        checkrecords(read);
-        summary = mappingsummary(map);
-        if (const std::string rows = readsummary(read); !rows.empty()) summary += "; " + rows;
-        return read;
-    } catch (const TableError& e) {
-        throw TableError(path + ": " + e.what());
-    }
-}
-
-TableSource::TableSource(const std::string& path, const TableSettings& settings, WarningSink warn)
+TableSource::TableSource(const std::string& path, const TableSettings& settings, WarningSink warn,
+                         const std::atomic<bool>* cancel)
     : MeltSource(std::move(warn)), path_(path) {
-    read_ = readtable(path, settings, summary_);
+    table_ = settings.mapped ? *settings.mapped : maptable(path, settings.sheet, cancel);
+    if (settings.options.fe3) takefeoastotal(table_.map);
+    table_.rows->stopon(cancel);
+    try {
+        maker_.emplace(table_.map, settings.options, table_.rows->decimalcomma());
+        table_.rows->rewind();
+    } catch (const TableError& e) {
+        throw TableError(path + ": " + e.what());
+    }
     std::error_code ec;
     size_ = std::filesystem::file_size(path, ec);
     if (ec) size_ = 0;
 }
 
+std::string TableSource::summary() const {
+    std::string summary = mappingsummary(table_.map);
+    if (const std::string rows = readsummary(maker_->ironrows(), maker_->withoutanalyses()); !rows.empty())
+        summary += "; " + rows;
+    return summary;
+}
+
 std::optional<RecordValues> TableSource::nextvalues() {
-    const bool more = next_ < read_.records.size();
-    const long row = more ? read_.records[next_].row : 0;
-    while (warned_ < read_.warnings.size() && (!more || read_.warnings[warned_].row <= row)) {
-        const RowMessage& w = read_.warnings[warned_++];
-        warn_({w.row, more && w.row == row ? read_.records[next_].title : std::string(), w.text});
+    try {
+        while (table_.rows->next(row_)) {
+            if (std::exchange(header_, false)) {
+                headerrow_ = row_.number;
+                continue;
+            }
+            warnings_.clear();
+            rowerrors_.clear();
+            std::optional<TableRecord> record = maker_->read(row_, warnings_, rowerrors_);
+            if (record && !hasconditions(*record, rowerrors_)) record.reset();
+            if (!rowerrors_.empty() && skipped_++ < long(keptskipped))
+                errors_.insert(errors_.end(), rowerrors_.begin(), rowerrors_.end());
+            const std::string title = record ? record->title : std::string();
+            for (const RowMessage& w : warnings_) warn_({w.row, title, w.text});
+            if (!record) continue;
+            // The warnings the equivalent composition file's record gets: an
+            // amount not above 0 counts as 0 there.
+            quorvex::OxideValues wt;
+            for (int k = 1; k <= oxidecount; ++k) wt[k] = record->oxidewt[k] > 0 ? record->oxidewt[k] : 0;
+            checkvalues(wt, *record->P, *record->T, record->title, record->row, [&](const InputWarning& w) {
+                warn_({w.line, w.title, "row " + std::to_string(w.line) + ": " + w.message});
+            });
+            return recordvalues(*record, {path_, record->row, ++records_});
+        }
+    } catch (const TableError& e) {
+        throw TableError(path_ + ": " + e.what());
     }
-    if (!more) return std::nullopt;
-    const TableRecord& record = read_.records[next_++];
-    return recordvalues(record, {path_, record.row, static_cast<long>(next_)});
+    if (!std::exchange(finished_, true)) {
+        warnings_.clear();
+        maker_->finish(headerrow_, warnings_);
+        for (const RowMessage& w : warnings_) warn_({w.row, "", w.text});
+    }
+    return std::nullopt;
 }
 
 RecordValues recordvalues(const TableRecord& record, const quorvex::Origin& origin) {
@@ -90,16 +93,15 @@ RecordValues recordvalues(const TableRecord& record, const quorvex::Origin& orig
 }
 
 std::uint64_t TableSource::bytesread() const {
-    return read_.records.empty() ? size_ : size_ * next_ / read_.records.size();
+    return static_cast<std::uint64_t>(static_cast<double>(size_) * table_.rows->fractionread());
 }
 
 void TableSource::raiseskipped() const {
-    if (read_.errors.empty()) return;
-    // Rows, not messages: a row may have several.
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < read_.errors.size(); ++i) n += i == 0 || read_.errors[i].row != read_.errors[i - 1].row;
-    std::string text = path_ + ": " + std::to_string(n) + (n == 1 ? " row was" : " rows were") +
+    if (skipped_ == 0) return;
+    std::string text = path_ + ": " + std::to_string(skipped_) + (skipped_ == 1 ? " row was" : " rows were") +
                        " skipped; the report holds every other row";
-    for (const RowMessage& e : read_.errors) text += "\n  " + e.text;
+    for (const RowMessage& e : errors_) text += "\n  " + e.text;
+    if (skipped_ > long(keptskipped))
+        text += "\n  (the first " + std::to_string(keptskipped) + " rows skipped are listed)";
     throw TableError(text);
 }

@@ -18,6 +18,15 @@ commit=$(git rev-parse HEAD)
 git clone -q --no-hardlinks . "$root/root/quorvex"
 git -C "$root/root/quorvex" checkout -q --detach "$commit"
 
-inroot "$root" 'cd /root/quorvex && ./test.sh' ||
+# The host's compiler cache, if it has one, serves the root too: an object is
+# taken from it only when the root's compiler and headers make the very same one,
+# so a package missing from the set-up still fails the build.
+cache=""
+if command -v ccache >/dev/null && cachedir=$(ccache -k cache_dir) && [ -d "$cachedir" ]; then
+  mountin "$root" "$cachedir" --bind "$cachedir"
+  cache="export CCACHE_DIR='$cachedir' CCACHE_BASEDIR=/root CCACHE_NOHASHDIR=1;"
+fi
+
+inroot "$root" "$cache cd /root/quorvex && ./test.sh" ||
   fail "./test.sh failed on a fresh Debian 12 machine (the root is in $root)"
 echo "fresh-check: ./test.sh passes on a fresh Debian 12 machine"

@@ -37,7 +37,8 @@ fi
 mkdir -p "build-fuzz/$corpus" build-fuzz/findings
 # -len_control=0: inputs may grow to max_len at once, not only by small steps
 # from the longest seed. One process: one core. Anything slower than ten
-# seconds is a hang.
-exec "$fuzzer" -max_len="$maxlen" -len_control=0 -timeout=10 -rss_limit_mb=2048 -max_total_time="$1" \
+# seconds is a hang, anything past 256 MB (the sanitizers' share included) a
+# file whose memory grows out of proportion to its size.
+exec "$fuzzer" -max_len="$maxlen" -len_control=0 -timeout=10 -rss_limit_mb=256 -max_total_time="$1" \
   -artifact_prefix=build-fuzz/findings/ -print_final_stats=1 \
   "build-fuzz/$corpus" "fuzz/$corpus"

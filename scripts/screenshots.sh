@@ -8,7 +8,8 @@
 # BUILD-DIR defaults to build. Into OUT-DIR go tutorial, design (the design
 # size after the run), opened (the size the window grows to with the results), table,
 # models (every buffer and the empirical models' curves), maximised, dark (a
-# dark palette) and scale2 (QT_SCALE_FACTOR=2). With --docs as OUT-DIR the few
+# dark palette), scale2 (QT_SCALE_FACTOR=2), and exportmenu and copymenu (the
+# window with the menu of Export's arrow, or of Copy, open). With --docs as OUT-DIR the few
 # the documentation shows are written, reduced, to docs/window.png (tutorial)
 # and docs/screenshots/.
 # Needs Xvfb, xdotool and ImageMagick, which the project itself does not.
@@ -18,7 +19,7 @@ build=$(realpath "${1:-build}")
 out=${2:-}
 
 missing=()
-for tool in Xvfb xdpyinfo xdotool import convert; do
+for tool in Xvfb xdpyinfo xwininfo xdotool import convert; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -76,7 +77,10 @@ shot() {
   sleep 0.5
   local window
   window=$(DISPLAY=$display xdotool search --name '^Melt - ' | head -1)
-  DISPLAY=$display import -window "$window" "$shots/$name.png"
+  # The whole screen cut to the window: an open menu is a window of its own over it.
+  local geometry
+  geometry=$(DISPLAY=$display xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print w "x" h "+" x "+" y}')
+  DISPLAY=$display import -window root -crop "$geometry" +repage "$shots/$name.png"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   echo "$shots/$name.png"
@@ -90,6 +94,8 @@ shot table open --draws 300 --tab Table
 shot models open --draws 300
 shot maximised max --draws 300
 shot dark open --draws 300 --dark
+shot exportmenu open --draws 300 --menu ExportChoices
+shot copymenu open --draws 300 --menu Copy
 stopx
 startx 2560x1600x24
 QT_SCALE_FACTOR=2 shot scale2 open --draws 300

@@ -9,11 +9,11 @@ exec >&2
 # Qt Charts' CMake package needs Qt OpenGL's development files, which
 # --no-install-recommends leaves out.
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
   fonts-freefont-ttf fonts-liberation2
-  libtbb-dev libcli11-dev libzip-dev libpugixml-dev libssl-dev nlohmann-json3-dev
+  libtbb-dev libcli11-dev libzip-dev libpugixml-dev libexpat1-dev libssl-dev nlohmann-json3-dev
   python3 python3-dev pybind11-dev python3-pybind11
   python3-numpy python3-pandas python3-pytest python3-dask python3-distributed python3-matplotlib python3-openpyxl
   python3-venv python3-setuptools python3-wheel

@@ -21,6 +21,20 @@ cp build-web/module/quorvex.js "$site/lib/"
 # scripts, not fetch files.
 { printf 'var quorvexwasm = "'; base64 -w0 build-web/module/quorvex.wasm; printf '";\n'; } >"$site/lib/quorvex-wasm.js"
 cp web/node_modules/chart.js/dist/chart.umd.js web/node_modules/chart.js/LICENSE.md "$site/lib/"
-cp web/node_modules/fflate/umd/index.js "$site/lib/fflate.js"
+# fflate and sax inside one function, xlsxlibs(), which returns both: the page
+# calls it, and its workers are made from its text.
+{
+  echo "function xlsxlibs() {"
+  echo "  let module = { exports: {} }, exports = module.exports;"
+  cat web/node_modules/fflate/umd/index.js
+  echo
+  echo "  const fflate = module.exports;"
+  echo "  module = { exports: {} }; exports = module.exports;"
+  cat web/node_modules/sax/lib/sax.js
+  echo
+  echo "  return { fflate, sax: module.exports };"
+  echo "}"
+} >"$site/lib/xlsxlibs.js"
 cp web/node_modules/fflate/LICENSE "$site/lib/fflate.LICENSE"
+cp web/node_modules/sax/LICENSE "$site/lib/sax.LICENSE"
 echo "$site/index.html"

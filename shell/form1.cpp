@@ -155,6 +155,34 @@ TForm1::TForm1(const QString& progdir, QWidget* parent) : QWidget(parent), progd
     ExportCsv->setEnabled(false);  // nothing to export before a run
     ExportCsv->setShortcut(QKeySequence("Ctrl+E"));
     ExportCsv->setToolTip("Write the run's records as a CSV spreadsheet (Ctrl+E)");
+    ExportCsv->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    // What else can be exported hangs off the Export button, as the arrow of a split button.
+    ExportMenu = new QMenu(this);
+    ExportMenu->setObjectName("ExportMenu");
+    ExportMenu->setToolTipsVisible(true);
+    QAction* csvaction = ExportMenu->addAction(QString::fromUtf8("CSV, every record at each ratio…"), this, &TForm1::ExportClick);
+    csvaction->setObjectName("ExportCsvAction");
+    csvaction->setShortcut(ExportCsv->shortcut());
+    QAction* summaryaction =
+        ExportMenu->addAction(QString::fromUtf8("Summary table, a row per record…"), this, &TForm1::SummaryClick);
+    summaryaction->setObjectName("ExportSummary");
+    summaryaction->setShortcut(QKeySequence("Ctrl+Shift+E"));
+    summaryaction->setToolTip("For a paper: each record's own ratio, log fO2, offsets, empirical models, target and "
+                              "spreads, as quorvex-batch --summary writes it, with its provenance beside it");
+    // Named in the menu; the keys work on the window, as the button's do.
+    for (QAction* action : ExportMenu->actions()) action->setShortcutContext(Qt::WidgetShortcut);
+    auto* summarykey = new QShortcut(summaryaction->shortcut(), this);
+    connect(summarykey, &QShortcut::activated, this, &TForm1::SummaryClick);
+    ExportChoices = new QToolButton(this);
+    ExportChoices->setObjectName("ExportChoices");
+    ExportChoices->setArrowType(Qt::DownArrow);
+    ExportChoices->setToolTip("Export the CSV or the summary table (Ctrl+Shift+E)");
+    ExportChoices->setAccessibleName("Export choices");
+    ExportChoices->setPopupMode(QToolButton::InstantPopup);
+    ExportChoices->setMenu(ExportMenu);
+    ExportChoices->setEnabled(false);
+    ExportChoices->setFocusPolicy(Qt::NoFocus);  // the menu is on the keyboard through the Export button's context menu key
 
     WarningStatus = new QLabel(this);
     WarningStatus->setObjectName("WarningStatus");
@@ -255,6 +283,8 @@ TForm1::TForm1(const QString& progdir, QWidget* parent) : QWidget(parent), progd
     connect(RecentMenu, &QMenu::aboutToShow, this, &TForm1::fillrecentmenu);
     connect(Exit, &QPushButton::clicked, this, &TForm1::ExitClick);
     connect(ExportCsv, &QPushButton::clicked, this, &TForm1::ExportClick);
+    connect(ExportCsv, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { ExportMenu->popup(ExportCsv->mapToGlobal(at)); });
     connect(CancelRun, &QPushButton::clicked, this, &TForm1::CancelClick);
     connect(About, &QToolButton::clicked, this, [this] { showabout(this); });
     connect(ResultsToggle, &QPushButton::toggled, this, [this](bool shown) {
@@ -323,7 +353,7 @@ void TForm1::fillrecentmenu() {
     }
 }
 
-// The band's parts right of the Export button: the warning count, or while a
+// The band's parts right of the Export button and its arrow: the warning count, or while a
 // job is under way its progress and Cancel; a line of notices below them; the
 // results' button at the right end.
 void TForm1::placeband() {
@@ -334,7 +364,8 @@ void TForm1::placeband() {
     RecentFiles->move(Run->geometry().right() + 1, 8);
     Exit->setGeometry(RecentFiles->geometry().right() + 2, 8, fitwidth(Exit, 80), 25);
     ExportCsv->setGeometry(std::max(360, Exit->geometry().right() + 12), 8, fitwidth(ExportCsv, 100), 25);
-    const int statusleft = ExportCsv->geometry().right() + 1 + statusgap;
+    ExportChoices->setGeometry(ExportCsv->geometry().right() + 1, 8, 12, 25);
+    const int statusleft = ExportChoices->geometry().right() + 1 + statusgap;
     const int toggle = fitwidth(ResultsToggle, 80), cancel = fitwidth(CancelRun, 70);
     ResultsToggle->setGeometry(right - toggle, 8, toggle, 25);
     About->setGeometry(right - toggle - 8 - 25, 8, 25, 25);

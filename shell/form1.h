@@ -2,7 +2,8 @@
 // The main window: Run asks for a composition file (or takes one dropped on
 // the window, or one of the recent files), writes its report beside it on a
 // thread of its own and shows the report, with the run's records and warnings
-// beside it; Export CSV writes those records as a spreadsheet; Close ends the
+// beside it; Export CSV writes those records as a spreadsheet, and its arrow
+// offers the summary table, a row per record for a paper; Close ends the
 // program, asking first while a run is under way. F1 opens the user guide.
 // The window's size and place, and how the report and results share it, are
 // kept from one session to the next.
@@ -15,6 +16,7 @@
 #include <string>
 #include <utility>
 
+#include "run/provenance.h"
 #include "run/tablesource.h"
 #include "shell/conditionsdialog.h"
 #include "table/xlsxsheets.h"
@@ -108,6 +110,8 @@ public slots:
     void RunClick();
     void ExitClick();
     void ExportClick();
+    // The summary table, after a save dialog whose filter says its decimals.
+    void SummaryClick();
     void SavePlotClick();
     void CancelClick();
     // The user guide in the browser, or a box saying where it is expected and how to build it.
@@ -124,7 +128,7 @@ protected:
 
 private:
     // A spreadsheet is read before it runs, so that what it lacks can be asked for.
-    enum class JobKind { reading, run, exporting };
+    enum class JobKind { reading, run, exporting, summarizing };
 
     static QString chosenfile(QFileDialog* dialog);
     QString showopendialog();
@@ -156,6 +160,8 @@ private:
     SheetChooser choosesheet_;
     UrlOpener openurl_;
     std::string reportpath_;  // of the last successful run
+    InputIdentity runinput_;  // the file it ran, with its SHA-256
+    TableSettings runtable_;  // the sheet and conditions it was run with
     bool userarranged_ = false;  // the user has moved the splitter: leave it be
     int keptreport_ = 0;  // the report's width at the end of the last session, 0 for none
     bool stopunasked_ = false;   // closing stops a run without asking
@@ -180,6 +186,8 @@ private:
     QMenu* RecentMenu;
     QPushButton* Exit;
     QPushButton* ExportCsv;
+    QToolButton* ExportChoices;
+    QMenu* ExportMenu;
     QLabel* WarningStatus;
     QProgressBar* Progress;
     QPushButton* CancelRun;

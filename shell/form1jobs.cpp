@@ -26,6 +26,7 @@
 #include "shell/resultsview.h"
 #include "shell/runwork.h"
 #include "shell/sheetdialog.h"
+#include "shell/summarywork.h"
 #include "table/tablefile.h"
 #include "textio/errors.h"
 
@@ -109,10 +110,30 @@ void TForm1::ExportClick() {
     if (reportpath_.empty() || busy()) return;
     const QString chosen = choosesave_({"Export CSV", decoded(csvname(reportpath_)), {"CSV Files (*.csv)"}});
     if (chosen.isEmpty()) return;
+    // The long table has no column of a target or of draws.
+    ExportedRun run{{}, Results->modelsshown(), runinput_};
+    run.settings.table = runtable_;
     const RunRecords& records = Results->records();
-    startjob(std::make_unique<Job>(exportwork(encoded(chosen), records)), JobKind::exporting, chosen,
+    startjob(std::make_unique<Job>(exportwork(encoded(chosen), records, std::move(run))), JobKind::exporting, chosen,
              static_cast<long>(records.size()));
     Notice->setText("Exporting to " + QFileInfo(chosen).fileName() + QString::fromUtf8("…"));
+}
+
+void TForm1::SummaryClick() {
+    if (reportpath_.empty() || busy()) return;
+    // Beside the report, named after it: run1_o.txt -> run1_o_summary.csv.
+    const QFileInfo report(decoded(reportpath_));
+    const QString suggested = report.absolutePath() + '/' + report.completeBaseName() + "_summary.csv";
+    QString filter;
+    const QString chosen = choosesave_({"Export summary table", suggested, summaryfilters(), &filter});
+    if (chosen.isEmpty()) return;
+    ExportedRun run{Results->runsettings(), Results->modelsshown(), runinput_};
+    run.settings.table = runtable_;
+    const RunRecords& records = Results->records();
+    startjob(std::make_unique<Job>(summarywork(encoded(chosen), records, std::move(run), filterdecimals(filter))),
+             JobKind::summarizing,
+             chosen, static_cast<long>(records.size()));
+    Notice->setText("Writing the summary table to " + QFileInfo(chosen).fileName() + QString::fromUtf8("…"));
 }
 
 void TForm1::SavePlotClick() {
@@ -163,8 +184,7 @@ void TForm1::startjob(std::unique_ptr<Job> job, JobKind kind, const QString& pat
     jobpath_ = path;
     jobtotal_ = total;
     connect(job_.get(), &Job::finished, this, &TForm1::jobfinished);
-    for (QWidget* w : {static_cast<QWidget*>(Run), static_cast<QWidget*>(RecentFiles), static_cast<QWidget*>(ExportCsv)})
-        w->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{Run, RecentFiles, ExportCsv, ExportChoices}) w->setEnabled(false);
     WarningStatus->hide();
     // How far through a file is known only once it is being run.
     Progress->setRange(0, kind == JobKind::reading ? 0 : 1000);
@@ -202,8 +222,9 @@ void TForm1::jobfinished() {
     WarningStatus->show();
     for (QWidget* w : {static_cast<QWidget*>(Run), static_cast<QWidget*>(RecentFiles)}) w->setEnabled(true);
     ExportCsv->setEnabled(!reportpath_.empty());
+    ExportChoices->setEnabled(!reportpath_.empty());
 
-    const bool run = jobkind_ != JobKind::exporting;
+    const bool run = jobkind_ == JobKind::reading || jobkind_ == JobKind::run;
     std::shared_ptr<RunOutput> output = std::move(runoutput_);
     std::shared_ptr<TableRead> read = std::move(read_);
     Notice->setText({});
@@ -215,7 +236,8 @@ void TForm1::jobfinished() {
                 showrun(*output);
                 addrecentfile(jobpath_);
             } else {
-                Notice->setText("CSV written to " + QDir::toNativeSeparators(jobpath_));
+                const QString what = jobkind_ == JobKind::summarizing ? "Summary table" : "CSV";
+                Notice->setText(what + " written to " + QDir::toNativeSeparators(jobpath_));
                 Notice->setToolTip(Notice->text());
             }
             break;
@@ -239,12 +261,15 @@ void TForm1::showrun(RunOutput& output) {
     Report->showreport(std::move(output.report));
     setWindowTitle("Melt - " + decoded(filenamepart(output.reportpath)));
     reportpath_ = output.reportpath;
+    runinput_ = std::move(output.input);
+    runtable_ = std::move(output.table);
     WarningStatus->setText(warningcount(output.warningcount));
     WarningStatus->setToolTip(output.warningcount == 0 ? QString() : "Show the input warnings");
     WarningStatus->setCursor(output.warningcount == 0 ? Qt::ArrowCursor : Qt::PointingHandCursor);
     Results->setrun(std::move(output.records), std::move(output.warnings), output.warningcount,
                     QString::fromUtf8(output.mapping.c_str()));
     ExportCsv->setEnabled(true);
+    ExportChoices->setEnabled(true);
     revealresults();
 }
 

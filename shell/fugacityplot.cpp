@@ -361,28 +361,31 @@ void FugacityPlot::placelegend() {
     QLegend* legend = chart_->legend();
     const QSizeF whole = chart_->size();
     if (whole.width() < 4 * legendgap || whole.height() < 4 * legendgap) return;
-    auto extent = [legend] {
-        QRectF used;
-        for (QGraphicsItem* item : legend->childItems())
-            for (QGraphicsItem* entry : item->childItems())
-                if (entry->isVisible()) used |= legend->mapRectFromItem(entry, entry->boundingRect());
-        return used;
-    };
     auto layout = [legend](const QRectF& box) {
         legend->setGeometry(box);
         legend->layout()->invalidate();
         legend->layout()->activate();
     };
     // A row breaks where the entry just placed would not fit again, so a wider
-    // entry after a narrow one can run over the edge: narrowed until none does.
-    double width = whole.width() - 2 * legendgap;
+    // entry after a narrow one can run over the edge: the legend is narrowed to
+    // where that entry begins, and its row then breaks before it.
+    const double room = whole.width() - 2 * legendgap;
+    double width = room;
     QRectF used;  // in the legend's own coordinates, which start at its top left corner
     for (int tries = 0; tries < 8; ++tries) {
         layout(QRectF(legendgap, 0, width, whole.height()));
-        used = extent();
-        const double over = used.right() - (whole.width() - 2 * legendgap);
-        if (over <= 0 || width <= over) break;
-        width -= over;
+        used = QRectF();
+        double past = width;  // where the first entry over the edge begins
+        for (QGraphicsItem* item : legend->childItems())
+            for (QGraphicsItem* entry : item->childItems()) {
+                if (!entry->isVisible()) continue;
+                const QRectF box = legend->mapRectFromItem(entry, entry->boundingRect());
+                used |= box;
+                // One that begins a row is as narrow as it can be.
+                if (box.right() > room && box.left() > 1) past = std::min(past, box.left());
+            }
+        if (used.right() <= room || past >= width) break;
+        width = past;
     }
     const double height = std::ceil(used.bottom());
     layout(QRectF(legendgap, whole.height() - height - legendgap, width, height));
@@ -424,6 +427,8 @@ void FugacityPlot::drawmelt(const quorvex::Melt* melt) {
         if (lost) skipped << QString("%1 of %2 table points").arg(lost).arg(tableratios.size());
     }
     curve_->replace(curve);
+    // Where the record was taken, as a plot of several names each record's.
+    curve_->setName(melt ? logfo2text + ", " + conditions(*melt) : logfo2text);
     table_->replace(table);
     QList<QPointF> own;
     if (melt) {

@@ -1,6 +1,7 @@
 #pragma once
 // The plot page of the results: a record's log fO2 against Fe3+/FeTot under
-// its title, its own ratio marked, its
+// its title, named in the legend with the record's pressure and temperature,
+// its own ratio marked, its
 // table points and the buffer levels chosen, the empirical models' curves when
 // chosen, the point a solved target found, the curve's p16–p84 band when the
 // record's draws are in, and a note naming what was not

@@ -179,6 +179,7 @@ void PathView::redraw() {
                      (buffered ? " at " + QString::fromStdString(describetarget(settings.target))
                                : QString(", Fe3+/FeTot %1").arg(melt_->ownratio, 0, 'f', 3)));
     steps_ = quorvex::evaluatepath(*melt_, settings);
+    drawnpath_ = settings;
 
     const quorvex::EmpiricalModel& kc91 = quorvex::empiricalmodels().front();
     double xlo = INFINITY, xhi = -INFINITY, ylo = INFINITY, yhi = -INFINITY;

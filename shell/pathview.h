@@ -34,6 +34,8 @@ public:
     QChart* chart() const { return chart_; }
     // The steps drawn, as the core gives them.
     const std::vector<quorvex::PathStep>& steps() const { return steps_; }
+    // The path the page last carried a record along; nothing before it has.
+    const std::optional<quorvex::PathSettings>& drawnpath() const { return drawnpath_; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -46,6 +48,7 @@ private:
     std::optional<quorvex::Melt> melt_;
     bool stale_ = false;  // the melt or its path changed while out of view
     std::vector<quorvex::PathStep> steps_;
+    std::optional<quorvex::PathSettings> drawnpath_;
 
     QDoubleSpinBox* fromP_;
     QDoubleSpinBox* fromT_;

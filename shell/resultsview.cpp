@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "model/diagnostics.h"
+#include "run/methodstext.h"
 #include "shell/fugacityplot.h"
 #include "shell/modelstable.h"
 #include "shell/pathview.h"
@@ -71,6 +72,12 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
     copytableaction->setObjectName("CopyTable");
     QAction* copyrecordaction = copymenu->addAction("Record's table", this, &ResultsView::copyrecordtable);
     copyrecordaction->setObjectName("CopyRecordTable");
+    copymenu->addSeparator();
+    QAction* copymethodsaction = copymenu->addAction("Methods paragraph, with references", this, &ResultsView::copymethods);
+    copymethodsaction->setObjectName("CopyMethods");
+    copymethodsaction->setToolTip("What the run did, for a paper's methods section: the model, buffers, target, draws "
+                                  "and path, each with its reference");
+    copymenu->setToolTipsVisible(true);
     copybutton_->setMenu(copymenu);
 
     uncertaintybutton_ = new QPushButton(QString::fromUtf8("Uncertainty…"));
@@ -317,6 +324,20 @@ void ResultsView::copytable() { QApplication::clipboard()->setText(table_->tsv()
 void ResultsView::copyrecordtable() {
     if (current_ >= 0) QApplication::clipboard()->setText(recordtabletsv(records_[static_cast<std::size_t>(current_)].melt));
 }
+
+void ResultsView::copymethods() {
+    QApplication::clipboard()->setText(QString::fromStdString(methodstext(runsettings(), modelsshown())));
+}
+
+RunSettings ResultsView::runsettings() const {
+    RunSettings settings;
+    if (solved_) settings.target = target_;
+    if (montecarlo_.draws > 0) settings.montecarlo = montecarlo_;
+    settings.path = pathview_->drawnpath();
+    return settings;
+}
+
+bool ResultsView::modelsshown() const { return buffermenu_->findChild<QAction*>("ShowEmpiricalModels")->isChecked(); }
 
 // A record the user picked: shown here, and told to the window.
 void ResultsView::choose(int record) {

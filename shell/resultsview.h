@@ -19,6 +19,7 @@
 #include "model/targetsolver.h"
 #include "run/inputwarnings.h"
 #include "run/recordspread.h"
+#include "run/runfile.h"
 #include "shell/recordtable.h"
 
 class FugacityPlot;
@@ -74,6 +75,15 @@ public:
     // The results table, and the selected record's table, to the clipboard as tab-separated text.
     void copytable();
     void copyrecordtable();
+    // The methods paragraph of the run as the window has it, as quorvex-batch --methods prints it.
+    void copymethods();
+
+    // The run as the batch command would be asked for it: the target once
+    // solved, the draws chosen under Uncertainty, the path the Path page
+    // last drew. The conditions a spreadsheet lacked are the window's to add.
+    RunSettings runsettings() const;
+    // The empirical models are part of the run when their curves are shown.
+    bool modelsshown() const;
 
     // Plots together the records in view in the table (at most mosttogether), selecting their rows.
     void plotinview();

@@ -41,12 +41,15 @@ Job::Work tablework(std::string infile, std::string sheet, std::shared_ptr<Table
     return [infile = std::move(infile), sheet = std::move(sheet), read](const std::atomic<bool>& cancel, Job::Progress&) {
         std::string extension = std::filesystem::path(infile).extension().string();
         for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (sheet.empty() && extension == ".xlsx" && xlsxsheetnames(infile).size() > 1) {
-            read->sheets = xlsxsheets(infile);
-        } else {
-            read->mapped = maptable(infile, sheet);
+        if (sheet.empty() && extension == ".xlsx") {
+            std::vector<SheetPreview> sheets = xlsxsheets(infile);
+            if (sheets.size() > 1) {
+                read->sheets = std::move(sheets);
+                return;
+            }
         }
         if (cancel) throw RunCancelled();
+        read->mapped = maptable(infile, sheet, &cancel);
     };
 }
 
@@ -64,6 +67,9 @@ Job::Work runwork(std::string infile, std::uint64_t textlimit, std::shared_ptr<R
             progress.bytes = bytes;
         };
         output->reportpath = runreport(infile, &collector, settings);
+        output->input = identify(infile);
+        output->table.sheet = table.sheet;
+        output->table.options = table.options;
         output->report = indexreport(output->reportpath, textlimit, &cancel);
     };
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "run/inputwarnings.h"
+#include "run/provenance.h"
 #include "shell/job.h"
 #include "shell/recordtable.h"
 #include "shell/reportindex.h"
@@ -21,6 +22,8 @@ struct RunOutput {
     std::vector<InputWarning> warnings;  // the first keptwarnings of them
     std::size_t warningcount = 0;
     std::string mapping;  // what a spreadsheet's header was taken to mean
+    InputIdentity input;  // the file run, with the SHA-256 of the bytes it was run from
+    TableSettings table;  // the sheet and the conditions given for a spreadsheet, not its mapping
 };
 
 // Warnings listed at most: a file that warns on every record would otherwise

@@ -154,40 +154,12 @@ std::string describe(const ColumnMeaning& m) {
 
 bool isvalue(const ColumnMeaning& m) { return m.quantity != Quantity::none && m.spread == Spread::none; }
 
-// Per column, whether a data row holds text other than a number or a
-// missing-value mark (asked for the columns that mean nothing only while no
-// column names the samples), and whether any row holds anything: one pass over
-// the cells, however wide the table.
-struct ColumnContents {
-    std::vector<char> text, anything;
-};
-
-ColumnContents columncontents(const Table& table, const HeaderMap& map, bool wanttext) {
-    ColumnContents c{std::vector<char>(table.width), std::vector<char>(table.width)};
-    for (std::size_t r = 0; r < table.rows.size(); ++r)
-        for (std::size_t i = 0; i < table.rows[r].cells.size(); ++i) {
-            const std::string_view cell = table.rows[r].cells[i];
-            if (cell.empty() || map.columns[i].quantity != Quantity::none) continue;
-            c.anything[i] = true;
-            if (wanttext && r > 0 && !c.text[i])
-                c.text[i] = readcell(cell, table.decimalcomma).kind == CellValue::Kind::text;
-        }
-    return c;
-}
-
-// Per column, whether any row below the header holds a value in it: a number
-// or text, not an empty cell nor a missing-value mark. A cell that cannot be
-// read, such as a formula without its saved value, is not empty: a column of
-// them is mapped, and each of their rows refused, rather than read as zeros.
-std::vector<bool> filledcolumns(const Table& table, std::size_t width) {
-    std::vector<bool> filled(width, false);
-    for (std::size_t r = 1; r < table.rows.size(); ++r) {
-        const auto& cells = table.rows[r].cells;
-        for (std::size_t i = 0; i < cells.size() && i < width; ++i)
-            if (!filled[i] && readcell(cells[i], table.decimalcomma).kind != CellValue::Kind::missing) filled[i] = true;
-        for (const TableFault& fault : table.rows[r].faults)
-            if (fault.column >= 0 && static_cast<std::size_t>(fault.column) < width) filled[fault.column] = true;
-    }
+// Per column, whether any row below the header holds a value in it: a number,
+// text or a cell that cannot be read, not an empty cell nor a missing-value
+// mark. A table of the header alone has no rows to tell empty columns by.
+std::vector<bool> filledcolumns(const TableScan& scan) {
+    std::vector<bool> filled(scan.width, scan.datarows == 0);
+    for (std::size_t i = 0; i < scan.width; ++i) filled[i] = filled[i] || scan.filled[i];
     return filled;
 }
 
@@ -241,16 +213,14 @@ int HeaderMap::find(Quantity quantity, int oxide, Spread spread) const {
     return -1;
 }
 
-HeaderMap mapheaders(const Table& table) {
-    if (table.rows.empty())
+HeaderMap mapheaders(const TableScan& table) {
+    if (table.empty)
         throw TableError("the table is empty: it needs a header row naming the oxides and a row per analysis");
-    const TableRow& header = table.rows.front();
-    if (!header.faults.empty()) throw TableError(header.faults.front().message);
+    if (!table.headerfaults.empty()) throw TableError(table.headerfaults.front().message);
     HeaderMap map;
-    map.headers.assign(header.cells.begin(), header.cells.end());
+    map.headers = table.header;
     map.headers.resize(table.width);
-    // A table of the header alone has no rows to tell empty columns by.
-    const std::vector<bool> filled = filledcolumns(table, table.rows.size() > 1 ? table.width : 0);
+    const std::vector<bool> filled = filledcolumns(table);
     // The export, however slimmed: its log fO2 columns and offsets are the
     // results of a run; only the one it names logfO2_measured was measured.
     const auto measuredbyname = [](const std::string& header) { return headerkey(header).starts_with("logfo2measured"); };
@@ -263,7 +233,7 @@ HeaderMap mapheaders(const Table& table) {
         const std::string& header = map.headers[i];
         ColumnMeaning m = classifyheader(header);
         if (map.exportlayout && m.quantity == Quantity::measuredlogfo2 && !measuredbyname(header)) m = {};
-        const bool holdsvalues = i >= filled.size() || filled[i];
+        const bool holdsvalues = filled[i];
         if (m.quantity != Quantity::none && !holdsvalues) {
             map.empty.push_back(static_cast<int>(i));
             m = {};
@@ -314,9 +284,8 @@ HeaderMap mapheaders(const Table& table) {
         throw TableError("every oxide column is empty, or holds only marks such as n.d., in every row");
     }
 
-    const ColumnContents contents = columncontents(table, map, !named);
     for (std::size_t i = 0; i < table.width && !named; ++i)
-        if (map.columns[i].quantity == Quantity::none && contents.text[i]) {
+        if (map.columns[i].quantity == Quantity::none && table.text[i]) {
             map.columns[i].quantity = Quantity::name;
             map.namefromtext = named = true;
         }
@@ -325,7 +294,7 @@ HeaderMap mapheaders(const Table& table) {
     std::vector<char> empty(table.width);
     for (int i : map.empty) empty[static_cast<std::size_t>(i)] = true;
     for (std::size_t i = 0; i < table.width; ++i)
-        if (map.columns[i].quantity == Quantity::none && !empty[i] && (!map.headers[i].empty() || contents.anything[i]))
+        if (map.columns[i].quantity == Quantity::none && !empty[i] && (!map.headers[i].empty() || table.anything[i]))
             map.ignored.push_back(static_cast<int>(i));
     if (map.find(Quantity::ferricratio) >= 0) takefeoastotal(map);
     return map;
@@ -386,13 +355,16 @@ std::string mappingsummary(const HeaderMap& map) {
         if (map.find(Quantity::oxide, k) < 0 && !(totaliron && (k == FeO || k == Fe2O3)))
             absent += (absent.empty() ? "" : ", ") + std::string(oxidenames[k]);
     if (!absent.empty()) parts.push_back("no column, taken as 0: " + absent);
+    // The first columns of a list, and how many more: a file of thousands of
+    // columns gets a summary that a line, or a window, can show.
     const auto list = [&](const char* what, const std::vector<int>& columns) {
         if (columns.empty()) return;
         std::string text = what;
-        for (std::size_t n = 0; n < columns.size(); ++n) {
+        for (std::size_t n = 0; n < columns.size() && n < listedcolumns; ++n) {
             const int i = columns[n];
             text += (n ? ", " : "") + (map.headers[i].empty() ? "column " + std::to_string(i + 1) : showntext(map.headers[i]));
         }
+        if (columns.size() > listedcolumns) text += " and " + std::to_string(columns.size() - listedcolumns) + " more";
         parts.push_back(text);
     };
     list("empty in every row, ignored: ", map.empty);

@@ -12,7 +12,7 @@
 #include "model/buffers.h"
 #include "model/constants.h"
 #include "model/melt.h"
-#include "table/table.h"
+#include "table/tablescan.h"
 
 // Oxide names by oxide index, 1 SiO2 ... 12 H2O.
 inline constexpr std::array<const char*, oxidecount + 1> oxidenames = {
@@ -86,7 +86,8 @@ bool exportheader(std::string_view header);
 // Maps the first row of the table, the header, to column meanings. A column
 // whose cells below the header are all empty or missing-value marks (n.d.,
 // bdl, ...) gives nothing, whatever its header: database downloads carry every
-// column they know of. The sample name is the first column so named, else the
+// column they know of. A cell that cannot be read, such as a formula without
+// its saved value, is not empty. The sample name is the first column so named, else the
 // first column whose data hold text other than a number or a missing-value
 // mark. A table with an export header (exportheader), however many of the
 // export's columns it kept, is laid out as the export: a measurement there is
@@ -94,11 +95,11 @@ bool exportheader(std::string_view header);
 // are ignored, and so are FeO and Fe2O3 beside total iron and a ratio, which
 // splits that. A FeO column beside a ratio column is taken as total iron
 // (takefeoastotal). The table is as wide as its widest row. Time is linear in
-// the cells. Raises a TableError for a table without rows, a header row with a
+// the columns. Raises a TableError for a table without rows, a header row with a
 // fault, a header naming no oxide nor total iron, a pressure or temperature
 // header without unit, an offset from QFM or NNO that does not say whose, and
 // two columns giving the same quantity.
-HeaderMap mapheaders(const Table& table);
+HeaderMap mapheaders(const TableScan& scan);
 
 // With a ferric ratio to split it (a column, or one given for every row) and
 // no column giving Fe2O3 or total iron, FeO holds all the iron, as microprobe
@@ -110,5 +111,7 @@ void takefeoastotal(HeaderMap& map);
 // gives, the oxides no column gives, and the columns ignored, as in
 // "'FeOT (wt%)' → total iron as FeO; 'P_MPa' → pressure, MPa → kbar;
 // no column, taken as 0: Cr2O3, H2O; empty in every row, ignored: FeO, Fe2O3;
-// ignored: P2O5, LOI".
+// ignored: P2O5, LOI". Each list names its first listedcolumns columns and
+// counts the rest.
+inline constexpr std::size_t listedcolumns = 12;
 std::string mappingsummary(const HeaderMap& map);

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "table/csvtable.h"
 #include "table/tableerror.h"
@@ -26,20 +25,23 @@ bool istablefile(const std::string& path) {
     return ext == ".csv" || ext == ".tsv" || ext == ".xlsx";
 }
 
-std::string readfilebytes(const std::string& path) {
+std::unique_ptr<TableRows> opentable(const std::string& path, const std::string& sheet,
+                                     const std::atomic<bool>* cancel) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) throw FileError(path, "is a folder, not a spreadsheet");
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+        throw FileError(path, "is no regular file: a spreadsheet is read twice, which a pipe cannot be");
     errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw FileError(path, std::string("could not be opened: ") + std::strerror(errno));
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw FileError(path, "could not be read");
-    return bytes;
-}
-
-Table readtablefile(const std::string& path, const std::string& sheet) {
-    const std::string bytes = readfilebytes(path);
-    if (extension(path) == ".xlsx") return readxlsx(bytes, sheet);
-    if (!sheet.empty()) throw TableError("a sheet is named, but " + path + " is no workbook with sheets");
-    return readcsv(bytes);
+    auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
+    if (!*in) throw FileError(path, std::string("could not be opened: ") + std::strerror(errno));
+    std::unique_ptr<TableRows> rows;
+    if (extension(path) == ".xlsx") {
+        in.reset();
+        rows = XlsxRows::openfile(path, sheet, cancel);
+    } else {
+        if (!sheet.empty()) throw TableError("a sheet is named, but " + path + " is no workbook with sheets");
+        rows = std::make_unique<CsvRows>(std::move(in));
+    }
+    rows->stopon(cancel);
+    return rows;
 }

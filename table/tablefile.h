@@ -1,5 +1,7 @@
 #pragma once
 // Spreadsheet files by their extension: .csv, .tsv and .xlsx.
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "table/table.h"
@@ -7,11 +9,10 @@
 // Whether the file is read as a spreadsheet rather than a composition file.
 bool istablefile(const std::string& path);
 
-// The bytes of the file at path; raises a FileError for a file that cannot be read.
-std::string readfilebytes(const std::string& path);
-
-// Reads the spreadsheet at path: .xlsx as a workbook (the first sheet, or the
-// one named `sheet`), anything else as CSV or TSV. Raises a FileError for a file
-// that cannot be read and a TableError for one that is no table; a sheet name
-// given for a CSV or TSV file is refused as well.
-Table readtablefile(const std::string& path, const std::string& sheet = {});
+// Opens the spreadsheet at path to read its rows: .xlsx as a workbook (the
+// first sheet, or the one named `sheet`), anything else as CSV or TSV. Raises
+// a FileError for a file that cannot be read and a TableError for one that is
+// no table; a sheet name given for a CSV or TSV file is refused as well.
+// Reading stops soon after *cancel is set, here and in the rows' reading.
+std::unique_ptr<TableRows> opentable(const std::string& path, const std::string& sheet = {},
+                                     const std::atomic<bool>* cancel = nullptr);

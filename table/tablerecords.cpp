@@ -14,13 +14,6 @@
 
 namespace {
 
-struct IronColumns {
-    int feo, fe2o3, feot, fe2o3t, ratio;  // -1 where absent, or empty in every row
-    Unit ratiounit;                       // Unit::fe3perfe2 for a ratio given as Fe3+/Fe2+
-    bool total() const { return feot >= 0 || fe2o3t >= 0; }
-    bool given() const { return feo >= 0 || fe2o3 >= 0; }
-};
-
 // The file's iron columns. Each row gives its iron one way or the other;
 // refused are only columns with which no row could be read.
 IronColumns ironcolumns(const HeaderMap& map, const TableOptions& options) {
@@ -65,8 +58,8 @@ std::string titleof(std::string name, long row) {
 // The cells of one row, read with what they give rise to.
 class RowReader {
 public:
-    RowReader(const Table& table, const HeaderMap& map, const TableRow& row)
-        : decimalcomma_(table.decimalcomma), map_(map), row_(row) {}
+    RowReader(bool decimalcomma, const HeaderMap& map, long number, const std::vector<std::string_view>& cells)
+        : decimalcomma_(decimalcomma), map_(map), number_(number), cells_(cells) {}
 
     // An amount in wt %: a missing value counts as 0, and so does a negative
     // one, as a composition file counts it, so that a row gives the same melt
@@ -128,23 +121,24 @@ public:
 
     // Empty for a column the row does not reach, or -1 for none.
     std::string_view text(int column) const {
-        return static_cast<std::size_t>(column) < row_.cells.size() ? row_.cells[column] : std::string_view();
+        return static_cast<std::size_t>(column) < cells_.size() ? cells_[column] : std::string_view();
     }
-    void warn(int column, const std::string& what) { warnings.push_back({row_.number, where(column) + what}); }
-    void fail(int column, const std::string& what) { errors.push_back({row_.number, where(column) + what}); }
-    void failrow(const std::string& what) { errors.push_back({row_.number, "row " + std::to_string(row_.number) + ": " + what}); }
+    void warn(int column, const std::string& what) { warnings.push_back({number_, where(column) + what}); }
+    void fail(int column, const std::string& what) { errors.push_back({number_, where(column) + what}); }
+    void failrow(const std::string& what) { errors.push_back({number_, "row " + std::to_string(number_) + ": " + what}); }
     std::string header(int column) const { return quotedcell(map_.headers[column]); }
 
     std::vector<RowMessage> warnings, errors;
 
 private:
     std::string where(int column) const {
-        return "row " + std::to_string(row_.number) + ", column " + quotedcell(map_.headers[column]) + ": ";
+        return "row " + std::to_string(number_) + ", column " + quotedcell(map_.headers[column]) + ": ";
     }
 
     bool decimalcomma_;
     const HeaderMap& map_;
-    const TableRow& row_;
+    long number_;
+    const std::vector<std::string_view>& cells_;
 };
 
 // A pressure or temperature from its column or else the option, counting the
@@ -341,140 +335,167 @@ bool plausiblemeasured(double value, bool offset) {
     return offset ? std::fabs(value) <= widestoffset : value >= lowestmeasured && value <= highestmeasured;
 }
 
-// The option given for every row that no row took, as a warning on the header's row.
-void unusedoption(TableRecords& read, long headerrow, const char* option, std::optional<double> value, long rows,
-                  const std::string& instead) {
-    if (!value || rows > 0 || read.records.empty()) return;
-    read.warnings.push_back({headerrow, option + (" " + compositiontext(*value)) + " is used by no row: " + instead});
+// How many runs of rows the summary lists before "…".
+constexpr std::size_t shownruns = 8;
+
+// The rows passed over as runs: "58–60, 75", the first few runs only.
+std::string rowruns(const PassedRows& rows) {
+    std::string text;
+    for (std::size_t i = 0; i < rows.runs.size() && i < shownruns; ++i) {
+        const auto [first, last] = rows.runs[i];
+        text += (text.empty() ? "" : ", ") + std::to_string(first) + (last > first ? "\u2013" + std::to_string(last) : "");
+    }
+    return rows.runs.size() > shownruns ? text + ", \u2026" : text;
 }
 
 }  // namespace
 
-TableRecords readrecords(const Table& table, const HeaderMap& map, const TableOptions& options) {
-    const IronColumns iron = ironcolumns(map, options);
-    const int name = map.find(Quantity::name);
-    const int pressure = map.find(Quantity::pressure), temperature = map.find(Quantity::temperature);
-    const int measured = map.find(Quantity::measuredlogfo2);
-    const Unit pressureunit = pressure >= 0 ? map.columns[pressure].unit : Unit::kbar;
-    const Unit temperatureunit = temperature >= 0 ? map.columns[temperature].unit : Unit::celsius;
-    // Looked up once: a row's cost is that of its cells, however wide the header.
-    std::array<int, oxidecount + 1> oxidecolumns{};
-    for (int k = 1; k <= oxidecount; ++k) oxidecolumns[k] = map.find(Quantity::oxide, k);
-    std::array<int, quorvex::minoroxidecount> minorcolumns{};
-    for (int k = 0; k < quorvex::minoroxidecount; ++k) minorcolumns[k] = map.find(Quantity::minoroxide, k);
-    std::vector<int> spreadcolumns;
-    for (std::size_t i = 0; i < map.columns.size(); ++i)
-        if (map.columns[i].spread != Spread::none) spreadcolumns.push_back(static_cast<int>(i));
+void PassedRows::add(long row) {
+    ++count;
+    if (!runs.empty() && row == runs.back().second + 1)
+        runs.back().second = row;
+    else if (runs.size() <= shownruns)  // one run more than shown tells that there are more
+        runs.push_back({row, row});
+}
 
-    std::vector<int> amountcolumns;
+RecordMaker::RecordMaker(const HeaderMap& map, const TableOptions& options, bool decimalcomma)
+    : map_(map),
+      options_(options),
+      decimalcomma_(decimalcomma),
+      iron_(ironcolumns(map, options)),
+      name_(map.find(Quantity::name)),
+      pressure_(map.find(Quantity::pressure)),
+      temperature_(map.find(Quantity::temperature)),
+      measured_(map.find(Quantity::measuredlogfo2)),
+      cells_(map.columns.size()) {
+    for (int k = 1; k <= oxidecount; ++k) oxidecolumns_[k] = map.find(Quantity::oxide, k);
+    for (int k = 0; k < quorvex::minoroxidecount; ++k) minorcolumns_[k] = map.find(Quantity::minoroxide, k);
+    for (std::size_t i = 0; i < map.columns.size(); ++i)
+        if (map.columns[i].spread != Spread::none) spreadcolumns_.push_back(static_cast<int>(i));
     for (std::size_t i = 0; i < map.columns.size(); ++i) {
         const ColumnMeaning& m = map.columns[i];
         if (m.spread == Spread::none && (m.quantity == Quantity::oxide || m.quantity == Quantity::minoroxide ||
                                          m.quantity == Quantity::feototal || m.quantity == Quantity::fe2o3total))
-            amountcolumns.push_back(static_cast<int>(i));
+            amountcolumns_.push_back(static_cast<int>(i));
     }
+}
 
+std::optional<TableRecord> RecordMaker::read(const TableRow& row, std::vector<RowMessage>& warnings,
+                                             std::vector<RowMessage>& errors) {
+    if (const std::string fault = rowfault(row, map_); !fault.empty()) {
+        errors.push_back({row.number, fault});
+        return std::nullopt;
+    }
+    // Cells beyond the header's columns mean nothing; the scan made them as
+    // wide as the widest row.
+    for (const TableCell& cell : row.cells)
+        if (cell.column < cells_.size()) cells_[cell.column] = cell.text;
+    RowReader in(decimalcomma_, map_, row.number, cells_);
+    // Cleared however the row ends.
+    const auto clear = [&] {
+        for (const TableCell& cell : row.cells)
+            if (cell.column < cells_.size()) cells_[cell.column] = {};
+    };
+    if (!holdsanalysis(in, amountcolumns_)) {
+        withoutanalyses_.add(row.number);
+        clear();
+        return std::nullopt;
+    }
+    TableRecord record;
+    record.row = row.number;
+    record.title = titleof(std::string(in.text(name_)), row.number);
+    for (int k = 1; k <= oxidecount; ++k) {
+        const int column = oxidecolumns_[k];
+        if (column >= 0 && k != FeO && k != Fe2O3) record.oxidewt[k] = in.finite(oxidevalue(in.amount(column)), column);
+    }
+    for (int k = 0; k < quorvex::minoroxidecount; ++k)
+        if (const int column = minorcolumns_[k]; column >= 0)
+            record.minorwt[k] = in.finite(oxidevalue(in.amount(column)), column);
+    if (measured_ >= 0) {
+        record.measured = in.read(measured_);
+        record.measuredfrom = map_.columns[measured_].from;
+        if (record.measured && !plausiblemeasured(*record.measured, record.measuredfrom.has_value()))
+            in.fail(measured_, quotedcell(in.text(measured_)) +
+                                   (record.measuredfrom ? " lies outside -20 to +20, the offsets from a buffer "
+                                                          "that experiments on melts reach"
+                                                        : " lies outside -40 to +10, the log fO2 that experiments "
+                                                          "on melts reach"));
+    }
+    const IronWay way = readiron(in, iron_, options_, record, fe3rows_);
+    const Unit pressureunit = pressure_ >= 0 ? map_.columns[pressure_].unit : Unit::kbar;
+    const Unit temperatureunit = temperature_ >= 0 ? map_.columns[temperature_].unit : Unit::celsius;
+    record.P = condition(in, pressure_, Quantity::pressure, pressureunit, options_.pressure, pressurerows_);
+    record.T = condition(in, temperature_, Quantity::temperature, temperatureunit, options_.temperature,
+                         temperaturerows_);
+    readdeviations(in, map_, spreadcolumns_, record);
+    clear();
+
+    auto& kept = in.errors.empty() ? warnings : errors;
+    auto& messages = in.errors.empty() ? in.warnings : in.errors;
+    kept.insert(kept.end(), messages.begin(), messages.end());
+    if (!in.errors.empty()) return std::nullopt;
+    ++ironrows_[static_cast<int>(way)];
+    return record;
+}
+
+TableRecords readrecords(TableRows& rows, const HeaderMap& map, const TableOptions& options) {
+    RecordMaker maker(map, options, rows.decimalcomma());
     TableRecords read;
-    long fe3rows = 0, pressurerows = 0, temperaturerows = 0;  // rows read that took each option
-    for (std::size_t r = 1; r < table.rows.size(); ++r) {
-        const TableRow& row = table.rows[r];
-        if (const std::string fault = rowfault(row, map); !fault.empty()) {
-            read.errors.push_back({row.number, fault});
-            continue;
-        }
-        RowReader in(table, map, row);
-        if (!holdsanalysis(in, amountcolumns)) {
-            read.withoutanalyses.push_back(row.number);
-            continue;
-        }
-        TableRecord record;
-        record.row = row.number;
-        record.title = titleof(std::string(in.text(name)), row.number);
-        for (int k = 1; k <= oxidecount; ++k) {
-            const int column = oxidecolumns[k];
-            if (column >= 0 && k != FeO && k != Fe2O3) record.oxidewt[k] = in.finite(oxidevalue(in.amount(column)), column);
-        }
-        for (int k = 0; k < quorvex::minoroxidecount; ++k)
-            if (const int column = minorcolumns[k]; column >= 0)
-                record.minorwt[k] = in.finite(oxidevalue(in.amount(column)), column);
-        if (measured >= 0) {
-            record.measured = in.read(measured);
-            record.measuredfrom = map.columns[measured].from;
-            if (record.measured && !plausiblemeasured(*record.measured, record.measuredfrom.has_value()))
-                in.fail(measured, quotedcell(in.text(measured)) +
-                                      (record.measuredfrom ? " lies outside -20 to +20, the offsets from a buffer "
-                                                             "that experiments on melts reach"
-                                                           : " lies outside -40 to +10, the log fO2 that experiments "
-                                                             "on melts reach"));
-        }
-        const IronWay way = readiron(in, iron, options, record, fe3rows);
-        record.P = condition(in, pressure, Quantity::pressure, pressureunit, options.pressure, pressurerows);
-        record.T = condition(in, temperature, Quantity::temperature, temperatureunit, options.temperature,
-                             temperaturerows);
-        readdeviations(in, map, spreadcolumns, record);
-
-        auto& kept = in.errors.empty() ? read.warnings : read.errors;
-        auto& messages = in.errors.empty() ? in.warnings : in.errors;
-        kept.insert(kept.end(), messages.begin(), messages.end());
-        if (!in.errors.empty()) continue;
-        read.records.push_back(std::move(record));
-        ++read.ironrows[static_cast<int>(way)];
-    }
-    // Counted over the rows read: an option is in use when one of them took it.
-    const long headerrow = table.rows.front().number;
-    unusedoption(read, headerrow, "--fe3", options.fe3, fe3rows,
-                 "each row gives its iron as FeO and Fe2O3, or its own ratio");
-    unusedoption(read, headerrow, "--pressure", options.pressure, pressurerows, "each row gives its own pressure");
-    unusedoption(read, headerrow, "--temperature", options.temperature, temperaturerows,
-                 "each row gives its own temperature");
+    rows.rewind();
+    TableRow row;
+    long headerrow = 0;
+    for (bool header = true; rows.next(row); header = false)
+        if (header)
+            headerrow = row.number;
+        else if (auto record = maker.read(row, read.warnings, read.errors))
+            read.records.push_back(std::move(*record));
+    maker.finish(headerrow, read.warnings);
+    read.ironrows = maker.ironrows();
+    read.withoutanalyses = maker.withoutanalyses();
     return read;
 }
 
-namespace {
-
-// Row numbers in ascending order as runs: "58–60, 75", the first few runs only.
-std::string rowruns(const std::vector<long>& rows) {
-    constexpr int shownruns = 8;
-    std::string text;
-    int runs = 0;
-    for (std::size_t i = 0; i < rows.size();) {
-        std::size_t j = i;
-        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
-        if (runs++ == shownruns) return text + ", \u2026";
-        text += (text.empty() ? "" : ", ") + std::to_string(rows[i]) + (j > i ? "\u2013" + std::to_string(rows[j]) : "");
-        i = j + 1;
-    }
-    return text;
+void RecordMaker::finish(long headerrow, std::vector<RowMessage>& warnings) const {
+    // Counted over the rows read: an option is in use when one of them took it.
+    if (ironrows_[0] + ironrows_[1] + ironrows_[2] == 0) return;
+    const auto unused = [&](const char* option, std::optional<double> value, long rows, const std::string& instead) {
+        if (value && rows == 0)
+            warnings.push_back({headerrow, option + (" " + compositiontext(*value)) + " is used by no row: " + instead});
+    };
+    unused("--fe3", options_.fe3, fe3rows_, "each row gives its iron as FeO and Fe2O3, or its own ratio");
+    unused("--pressure", options_.pressure, pressurerows_, "each row gives its own pressure");
+    unused("--temperature", options_.temperature, temperaturerows_, "each row gives its own temperature");
 }
 
-}  // namespace
-
-std::string readsummary(const TableRecords& read) {
+std::string readsummary(const std::array<long, 3>& ironrows, const PassedRows& withoutanalyses) {
     const char* ways[] = {"as FeO and Fe2O3", "as total iron split at a ratio", "none"};
     std::string text;
     for (int way = 0; way < 3; ++way) {
-        const long rows = read.ironrows[way];
+        const long rows = ironrows[way];
         if (rows > 0) text += (text.empty() ? "iron " : ", ") + std::string(ways[way]) + " in " + std::to_string(rows) +
                               (rows == 1 ? " row" : " rows");
     }
-    if (const std::size_t n = read.withoutanalyses.size(); n > 0)
+    if (const long n = withoutanalyses.count; n > 0)
         text += (text.empty() ? "" : "; ") + std::to_string(n) + (n == 1 ? " row" : " rows") +
-                " without analyses skipped: " + rowruns(read.withoutanalyses);
+                " without analyses skipped: " + rowruns(withoutanalyses);
     return text;
+}
+
+bool hasconditions(const TableRecord& record, std::vector<RowMessage>& errors) {
+    const std::string row = "row " + std::to_string(record.row) + ": ";
+    if (!record.P)
+        errors.push_back({record.row, row + "no pressure; give it in a column such as P_kbar, or one for every row "
+                                            "(--pressure)"});
+    if (!record.T)
+        errors.push_back({record.row, row + "no temperature; give it in a column such as T_C, or one for every row "
+                                            "(--temperature)"});
+    return record.P && record.T;
 }
 
 void requireconditions(TableRecords& read) {
     std::vector<TableRecord> kept;
-    for (TableRecord& record : read.records) {
-        const std::string row = "row " + std::to_string(record.row) + ": ";
-        if (!record.P)
-            read.errors.push_back({record.row, row + "no pressure; give it in a column such as P_kbar, or one for "
-                                                     "every row (--pressure)"});
-        if (!record.T)
-            read.errors.push_back({record.row, row + "no temperature; give it in a column such as T_C, or one for "
-                                                     "every row (--temperature)"});
-        if (record.P && record.T) kept.push_back(std::move(record));
-    }
+    for (TableRecord& record : read.records)
+        if (hasconditions(record, read.errors)) kept.push_back(std::move(record));
     read.records = std::move(kept);
     std::stable_sort(read.errors.begin(), read.errors.end(),
                      [](const RowMessage& a, const RowMessage& b) { return a.row < b.row; });

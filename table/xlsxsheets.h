@@ -4,18 +4,11 @@
 #include <string>
 #include <vector>
 
-struct SheetPreview {
-    std::string name;
-    std::vector<std::string> firstrow;  // the cells of its first row that is not empty
-};
+#include "table/xlsxtable.h"  // SheetPreview, xlsxsheets
 
 // The names of the workbook's sheets in tab order. Raises a FileError for a
 // file that cannot be read and a TableError for one that is no workbook.
 std::vector<std::string> xlsxsheetnames(const std::string& path);
-
-// Each sheet with its first row, in tab order: every sheet is read. A sheet
-// that cannot be read has no first row.
-std::vector<SheetPreview> xlsxsheets(const std::string& path);
 
 // For a message about a workbook read at its first sheet: the sheets it holds
 // and how to choose another ("; the workbook's sheets are 'README', 'Data':

@@ -1,75 +1,34 @@
 #include "table/xlsxtable.h"
 
-#include <zip.h>
-
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <charconv>
+#include <deque>
+#include <functional>
 #include <map>
-#include <optional>
 #include <pugixml.hpp>
-#include <vector>
+#include <utility>
 
 #include "table/cells.h"
 #include "table/tableerror.h"
+#include "textio/errors.h"
 #include "textio/textprims.h"
 
 namespace {
 
-// A part this large is no spreadsheet of analyses but likely a zip bomb.
-constexpr zip_uint64_t largestpart = zip_uint64_t{1} << 30;
-// Row 1048576, the last a worksheet can have.
-constexpr long lastrow = 1048576;
-// What the rows may hold, texts counted as if every cell held its own copy, as
-// the records made of them will: this much for any sheet, and this many times
-// the bytes of the parts read. Rows padded out to a far column, or one long
-// shared string in many cells, go beyond it.
-constexpr std::size_t heldbase = std::size_t{16} << 20;
-constexpr std::size_t heldperbyte = 32;
-
-class ZipArchive {
-public:
-    explicit ZipArchive(std::string_view bytes) {
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-        if (source) zip_ = zip_open_from_source(source, ZIP_RDONLY, &error);
-        if (source && !zip_) zip_source_free(source);
-        zip_error_fini(&error);
-        if (!zip_) throw TableError("not an xlsx workbook: the file is no zip archive");
-    }
-    ~ZipArchive() { zip_discard(zip_); }
-    ZipArchive(const ZipArchive&) = delete;
-    ZipArchive& operator=(const ZipArchive&) = delete;
-
-    // The bytes of the part `name`, nothing when the archive lacks it. Part
-    // names are compared ignoring case, as Office Open XML wants.
-    std::optional<std::string> part(const std::string& name) const {
-        const zip_int64_t index = zip_name_locate(zip_, name.c_str(), ZIP_FL_NOCASE);
-        if (index < 0) return std::nullopt;
-        zip_stat_t stat;
-        if (zip_stat_index(zip_, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-            throw TableError("xlsx part " + showntext(name) + " cannot be read");
-        if (stat.size > largestpart) throw TableError("xlsx part " + showntext(name) + " is too large to be a worksheet's");
-        std::string data(stat.size, '\0');
-        zip_file_t* file = zip_fopen_index(zip_, index, 0);
-        const bool read = file && zip_fread(file, data.data(), stat.size) == static_cast<zip_int64_t>(stat.size);
-        if (file) zip_fclose(file);
-        if (!read) throw TableError("xlsx part " + showntext(name) + " cannot be read (damaged archive)");
-        bytesread_ += data.size();
-        return data;
-    }
-
-    // The bytes of the parts read so far, uncompressed.
-    std::size_t bytesread() const { return bytesread_; }
-
-private:
-    zip_t* zip_ = nullptr;
-    mutable std::size_t bytesread_ = 0;
-};
+// A sheet or shared strings part this large is no spreadsheet of analyses but
+// likely a zip bomb; the workbook's other parts, read whole, are small.
+constexpr std::uint64_t largestpart = std::uint64_t{1} << 30;
+constexpr std::uint64_t largestsmallpart = std::uint64_t{16} << 20;
+// What the shared strings may take in memory, each counted with its place in
+// the list: far more than the names and notes of a sheet of analyses.
+constexpr std::size_t sharedallowance = std::size_t{64} << 20;
+constexpr std::size_t sharedblock = std::size_t{1} << 20;
 
 pugi::xml_document parsexml(const std::string& data, const std::string& name) {
     pugi::xml_document doc;
-    // Whitespace-only text is kept: a cell may hold just a blank.
     const auto result = doc.load_buffer(data.data(), data.size(), pugi::parse_default | pugi::parse_ws_pcdata);
     if (!result) throw TableError("xlsx part " + showntext(name) + " is no well-formed XML: " + result.description());
     return doc;
@@ -94,24 +53,17 @@ std::vector<pugi::xml_node> children(pugi::xml_node node, std::string_view name)
     return found;
 }
 
-// The text of a string item: its <t>, or the <t> of each rich text run <r>.
-// Phonetic runs (<rPh>) are readings of the text, not part of it.
-std::string itemtext(pugi::xml_node item) {
-    std::string text;
-    for (pugi::xml_node c : item.children()) {
-        if (localname(c.name()) == "t") text += c.child_value();
-        if (localname(c.name()) == "r") text += child(c, "t").child_value();
-    }
-    return text;
+std::string wholepart(const ZipArchive& zip, const std::string& name) {
+    const auto data = zip.read(name, largestsmallpart, "a workbook's");
+    if (!data) throw TableError("not an xlsx workbook: it has no " + name);
+    return *data;
 }
 
 // Target parts of the workbook's relationships by id; targets are relative to
 // the workbook's folder unless they start with '/'.
 std::map<std::string, std::string> workbookrels(const ZipArchive& zip, std::string& sharedstrings) {
     const std::string name = "xl/_rels/workbook.xml.rels";
-    const auto data = zip.part(name);
-    if (!data) throw TableError("not an xlsx workbook: it has no " + name);
-    const auto doc = parsexml(*data, name);
+    const auto doc = parsexml(wholepart(zip, name), name);
     std::map<std::string, std::string> targets;
     for (pugi::xml_node rel : children(child(doc, "Relationships"), "Relationship")) {
         std::string target = rel.attribute("Target").value();
@@ -122,49 +74,57 @@ std::map<std::string, std::string> workbookrels(const ZipArchive& zip, std::stri
     return targets;
 }
 
-// The workbook's sheets in tab order, as its workbook part lists them.
-std::vector<pugi::xml_node> sheetnodes(const pugi::xml_document& workbook) {
-    return children(child(child(workbook, "workbook"), "sheets"), "sheet");
-}
-
-pugi::xml_document workbookpart(const ZipArchive& zip) {
+// The workbook's sheets in tab order: each one's name and part, none when no
+// relationship gives it one.
+std::vector<std::pair<std::string, std::optional<std::string>>> sheetparts(
+    const ZipArchive& zip, const std::map<std::string, std::string>& targets) {
     const std::string name = "xl/workbook.xml";
-    const auto data = zip.part(name);
-    if (!data) throw TableError("not an xlsx workbook: it has no " + name);
-    return parsexml(*data, name);
-}
-
-// The part of the sheet named `sheet`, or of the first sheet when it is empty.
-std::string sheetpart(const ZipArchive& zip, const std::map<std::string, std::string>& targets,
-                      const std::string& sheet) {
-    const auto doc = workbookpart(zip);
-    std::string names;
-    for (pugi::xml_node s : sheetnodes(doc)) {
-        const std::string sheetname = s.attribute("name").value();
-        if (sheet.empty() || sheetname == sheet) {
-            std::string id;  // r:id, whatever the prefix
-            for (pugi::xml_attribute a : s.attributes())
-                if (std::string_view(a.name()).find(':') != std::string_view::npos && localname(a.name()) == "id")
-                    id = a.value();
-            const auto target = targets.find(id);
-            if (target == targets.end()) throw TableError("xlsx sheet " + quotedcell(sheetname) + " has no part in the workbook");
-            return target->second;
-        }
-        names += (names.empty() ? "" : ", ") + quotedcell(sheetname);
+    const auto doc = parsexml(wholepart(zip, name), name);
+    std::vector<std::pair<std::string, std::optional<std::string>>> sheets;
+    for (pugi::xml_node s : children(child(child(doc, "workbook"), "sheets"), "sheet")) {
+        std::string id;  // r:id, whatever the prefix
+        for (pugi::xml_attribute a : s.attributes())
+            if (std::string_view(a.name()).find(':') != std::string_view::npos && localname(a.name()) == "id")
+                id = a.value();
+        const auto target = targets.find(id);
+        sheets.emplace_back(s.attribute("name").value(),
+                            target == targets.end() ? std::nullopt : std::optional(target->second));
     }
-    if (sheet.empty()) throw TableError("the xlsx workbook holds no sheet");
-    throw TableError("the xlsx workbook has no sheet " + quotedcell(sheet) + "; its sheets are " + names);
+    return sheets;
 }
 
-// The shared strings, each held once by the table.
-std::vector<std::string_view> readsharedstrings(const ZipArchive& zip, const std::string& name, Table& table) {
-    std::vector<std::string_view> strings;
-    if (name.empty()) return strings;
-    const auto data = zip.part(name);
-    if (!data) return strings;
-    const auto doc = parsexml(*data, name);
-    for (pugi::xml_node item : children(child(doc, "sst"), "si")) strings.push_back(table.keep(itemtext(item)));
-    return strings;
+// Reads the text of a string item, the stream at its start (<si> or <is>):
+// its <t>, or the <t> of each rich text run <r>. Phonetic runs (<rPh>) are
+// readings of the text, not part of it. `keep` takes each piece of it.
+template <class Keep>
+void itemtext(XmlStream& xml, Keep keep) {
+    const int depth = xml.depth();
+    int textdepth = -1;  // of the text nodes being taken
+    bool inrun = false, runtaken = false;
+    while (xml.next() && !(xml.node() == XmlStream::Node::end && xml.depth() == depth)) {
+        if (xml.node() == XmlStream::Node::start) {
+            const bool t = xml.name() == "t";
+            if (xml.depth() == depth + 1 && t) {
+                textdepth = depth + 2;
+            } else if (xml.depth() == depth + 1 && xml.name() == "r") {
+                inrun = true;
+                runtaken = false;
+            } else if (inrun && xml.depth() == depth + 2 && t && !std::exchange(runtaken, true)) {
+                textdepth = depth + 3;
+            }
+        } else if (xml.node() == XmlStream::Node::end) {
+            if (xml.depth() == textdepth - 1) textdepth = -1;
+            if (xml.depth() == depth + 1) inrun = false;
+        } else if (xml.node() == XmlStream::Node::text && xml.depth() == textdepth) {
+            keep(xml.text());
+        }
+    }
+}
+
+// Moves the stream past the end of the element it is at the start of.
+void skipelement(XmlStream& xml) {
+    const int depth = xml.depth();
+    while (xml.next() && !(xml.node() == XmlStream::Node::end && xml.depth() == depth)) {}
 }
 
 // A whole number from 1 to `last` written as digits alone; 0 for anything else
@@ -193,36 +153,6 @@ std::optional<Reference> readreference(std::string_view ref) {
     return Reference{column, row};
 }
 
-// What a cell gives: its text, held by the table, or the reason it has none.
-struct CellText {
-    std::string_view text;
-    std::string fault;
-};
-
-CellText celltext(pugi::xml_node cell, const std::vector<std::string_view>& shared, Table& table) {
-    const std::string_view type = cell.attribute("t").value();
-    if (type == "inlineStr") return {table.keep(itemtext(child(cell, "is"))), {}};
-    const pugi::xml_node v = child(cell, "v");
-    // A formula's value is what the program that saved the file calculated;
-    // files written without one cannot say what the cell shows. An empty
-    // string is a string formula's value.
-    if (child(cell, "f") && (!v || (*v.child_value() == '\0' && type != "str")))
-        return {{}, "holds a formula without its saved value: open the workbook in a spreadsheet program and save it "
-                    "there, which stores the value of every formula"};
-    if (!v) return {};
-    const std::string_view value = v.child_value();
-    if (type == "b") return {value == "1" ? "TRUE" : "FALSE", {}};
-    if (type == "s") {
-        std::size_t index = 0;
-        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), index);
-        if (ec != std::errc() || end != value.data() + value.size() || index >= shared.size())
-            throw TableError("xlsx cell " + showntext(cell.attribute("r").value()) + " refers to shared string " +
-                             showntext(value) + ", which the workbook lacks");
-        return {shared[index], {}};
-    }
-    return {table.keep(value), {}};  // a number, a formula's string result, an error code or a date
-}
-
 // Column letters as a spreadsheet shows them: 1 A, 27 AA.
 std::string columnletters(long column) {
     std::string letters;
@@ -230,109 +160,316 @@ std::string columnletters(long column) {
     return letters;
 }
 
-// Reads the <row>s into the table. A row that cannot be placed (a row number
-// that is none, or not after the one before) and cells that cannot be (a
-// malformed reference, one in another row, given twice or out of order, a
-// formula without its value) give the row faults; the rows after it are read.
-void readrows(pugi::xml_node sheetdata, const std::vector<std::string_view>& shared, std::size_t partsbytes,
-              Table& table) {
-    const std::size_t budget = heldbase + heldperbyte * partsbytes;
-    long last = 0;  // number of the last row placed
-    std::size_t held = 0;
-    for (pugi::xml_node r : children(sheetdata, "row")) {
-        TableRow row{last + 1, {}, {}};
-        // One fault of the whole row says why it is skipped; a bad row number
-        // would make every reference in it a fault too.
-        const auto fault = [&](long column, const std::string& what) {
-            const auto whole = [](const TableFault& f) { return f.column < 0; };
-            if (column >= 0 || std::none_of(row.faults.begin(), row.faults.end(), whole))
-                row.faults.push_back({column, "row " + std::to_string(row.number) + ": " + what});
-        };
-        const std::string_view given = r.attribute("r").value();
-        // The row's first cell, to find a badly numbered row by; only a fault needs it.
-        const auto where = [r] {
-            const std::string first = showntext(child(r, "c").attribute("r").value());
-            return first.empty() ? std::string() : " (cell " + first + ")";
-        };
-        bool numbered = true;  // a row without a number of its own takes none from the rows after it
-        if (r.attribute("r")) {
-            if (const long n = positive(given, lastrow); n == 0) {
-                numbered = false;
-                row.faults.push_back({-1, (last == 0 ? "the first row" : "the row after row " + std::to_string(last)) +
-                                              where() + " is numbered " + quotedcell(given) +
-                                              ", which is no row number (1 to 1048576)"});
-            } else if (n <= last) {
-                row.faults.push_back({-1, "row " + std::to_string(n) + where() + " comes after row " +
-                                              std::to_string(last) + ": rows out of order"});
-                row.number = n;
-            } else {
-                row.number = n;
-            }
-        }
-        long column = 0;
-        for (pugi::xml_node c : children(r, "c")) {
-            const pugi::xml_attribute ref = c.attribute("r");
-            if (ref) {
-                const auto at = readreference(ref.value());
-                const auto shown = [ref] { return showntext(ref.value()); };  // for a fault alone
-                if (!at) {
-                    fault(-1, "cell reference " + quotedcell(ref.value()) + " is none (letters A to XFD, then a row number)");
-                    continue;
-                }
-                if (at->row != row.number) {
-                    fault(-1, "cell " + shown() + " lies in another row");
-                    continue;
-                }
-                if (at->column <= column) {
-                    fault(-1, "cell " + shown() + (at->column == column ? " is given twice" : " comes after " +
-                              columnletters(column) + std::to_string(row.number) + ": cells out of order"));
-                    continue;
-                }
-                column = at->column;
-            } else if (++column > long(lastcolumn)) {
-                fault(-1, "a cell lies beyond column XFD, the last a spreadsheet has");
-                break;
-            }
-            const CellText cell = celltext(c, shared, table);
-            if (!cell.fault.empty()) fault(column - 1, "cell " + columnletters(column) + std::to_string(row.number) + " " + cell.fault);
-            if (cell.text.empty()) continue;
-            const std::size_t width = std::max<std::size_t>(row.cells.size(), column);
-            held += (width - row.cells.size()) * sizeof(std::string_view) + cell.text.size();
-            if (held > budget)
-                throw TableError("the sheet would take more than " + std::to_string(budget >> 20) +
-                                 " MB of memory for its " + std::to_string(partsbytes >> 10) + " KB of XML (at cell " +
-                                 columnletters(column) + std::to_string(row.number) +
-                                 "): rows reach far to the right, or a long text fills many cells");
-            row.cells.resize(width);
-            row.cells[column - 1] = cell.text;
-        }
-        if (row.cells.empty() && row.faults.empty()) continue;
-        if (numbered) last = std::max(last, row.number);
-        table.width = std::max(table.width, row.cells.size());
-        table.rows.push_back(std::move(row));
-    }
+std::function<void()> stopper(const std::atomic<bool>* cancel) {
+    return [cancel] {
+        if (cancel && cancel->load(std::memory_order_relaxed)) throw RunCancelled();
+    };
 }
 
 }  // namespace
 
-std::vector<std::string> sheetnamesin(std::string_view bytes) {
-    const ZipArchive zip(bytes);
-    const auto doc = workbookpart(zip);
-    std::vector<std::string> names;
-    for (pugi::xml_node s : sheetnodes(doc)) names.emplace_back(s.attribute("name").value());
-    return names;
+// A workbook's archive, its sheets and its shared strings.
+class XlsxWorkbook {
+public:
+    XlsxWorkbook(std::unique_ptr<ZipArchive> zip, const std::function<void()>& check) : zip_(std::move(zip)) {
+        std::string sharedname;
+        const auto targets = workbookrels(*zip_, sharedname);
+        sheets_ = sheetparts(*zip_, targets);
+        if (!sharedname.empty()) readshared(sharedname, check);
+    }
+
+    const ZipArchive& zip() const { return *zip_; }
+    const std::vector<std::pair<std::string, std::optional<std::string>>>& sheets() const { return sheets_; }
+
+    // The part of the sheet named `sheet`, or of the first when it is empty.
+    std::string partof(const std::string& sheet) const {
+        std::string names;
+        for (const auto& [name, part] : sheets_) {
+            if (sheet.empty() || name == sheet) {
+                if (!part) throw TableError("xlsx sheet " + quotedcell(name) + " has no part in the workbook");
+                return *part;
+            }
+            names += (names.empty() ? "" : ", ") + quotedcell(name);
+        }
+        if (sheet.empty()) throw TableError("the xlsx workbook holds no sheet");
+        throw TableError("the xlsx workbook has no sheet " + quotedcell(sheet) + "; its sheets are " + names);
+    }
+
+    // The shared string a cell gives by its index, the text of its <v>.
+    std::string_view shared(std::string_view index, std::string_view ref) const {
+        std::size_t i = 0;
+        const auto [end, ec] = std::from_chars(index.data(), index.data() + index.size(), i);
+        if (ec != std::errc() || end != index.data() + index.size() || i >= strings_.size())
+            throw TableError("xlsx cell " + showntext(ref) + " refers to shared string " + showntext(index) +
+                             ", which the workbook lacks");
+        return strings_[i];
+    }
+
+private:
+    void readshared(const std::string& name, const std::function<void()>& check) {
+        std::unique_ptr<ZipPart> part = zip_->open(name, largestpart, "a workbook's shared strings");
+        if (!part) return;
+        XmlStream xml(std::move(part), check);
+        std::size_t held = 0;  // the blocks' bytes, and each string's place in the list
+        const auto allow = [&](std::size_t more) {
+            if (more > sharedallowance - held)
+                throw TableError("the workbook's shared strings would take more than " +
+                                 std::to_string(sharedallowance >> 20) + " MB of memory, more than any sheet of "
+                                 "analyses needs");
+            held += more;
+        };
+        std::string text;
+        bool insst = false;
+        while (xml.next()) {
+            if (xml.node() != XmlStream::Node::start) continue;
+            if (xml.depth() == 0) insst = xml.name() == "sst";
+            if (!insst || xml.depth() != 1 || xml.name() != "si") continue;
+            text.clear();
+            itemtext(xml, [&](std::string_view piece) {
+                if (text.size() + piece.size() > sharedallowance - held) allow(text.size() + piece.size());
+                text += piece;
+            });
+            allow(sizeof(std::string_view));
+            strings_.push_back(keep(text, allow));
+        }
+    }
+
+    // The text in a block that never moves, each block allowed for as it is made.
+    template <class Allow>
+    std::string_view keep(const std::string& text, Allow allow) {
+        if (text.empty()) return {};
+        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text.size()) {
+            const std::size_t size = std::max(sharedblock, text.size());
+            allow(size);
+            blocks_.emplace_back().reserve(size);
+        }
+        std::string& block = blocks_.back();
+        const std::size_t at = block.size();
+        block += text;
+        return std::string_view(block).substr(at);
+    }
+
+    std::unique_ptr<ZipArchive> zip_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> sheets_;
+    std::deque<std::string_view> strings_;
+    std::deque<std::string> blocks_;
+};
+
+std::unique_ptr<XlsxRows> XlsxRows::openfile(const std::string& path, const std::string& sheet,
+                                             const std::atomic<bool>* cancel) {
+    auto book = std::make_shared<const XlsxWorkbook>(ZipArchive::openfile(path), stopper(cancel));
+    auto rows = std::make_unique<XlsxRows>(std::move(book), sheet);
+    rows->stopon(cancel);
+    return rows;
 }
 
-Table readxlsx(std::string_view bytes, const std::string& sheet) {
-    const ZipArchive zip(bytes);
-    std::string sharedname;
-    const auto targets = workbookrels(zip, sharedname);
-    const std::string partname = sheetpart(zip, targets, sheet);
-    Table table;
-    const auto shared = readsharedstrings(zip, sharedname, table);
-    const auto data = zip.part(partname);
-    if (!data) throw TableError("xlsx sheet part " + showntext(partname) + " is missing");
-    const auto doc = parsexml(*data, partname);
-    readrows(child(child(doc, "worksheet"), "sheetData"), shared, zip.bytesread(), table);
-    return table;
+std::unique_ptr<XlsxRows> XlsxRows::openbytes(std::string bytes, const std::string& sheet) {
+    return std::make_unique<XlsxRows>(
+        std::make_shared<const XlsxWorkbook>(ZipArchive::openbytes(std::move(bytes)), stopper(nullptr)), sheet);
+}
+
+XlsxRows::XlsxRows(std::shared_ptr<const XlsxWorkbook> book, const std::string& sheet)
+    : book_(std::move(book)), part_(book_->partof(sheet)) {
+    rewind();
+}
+
+void XlsxRows::rewind() {
+    sheet_.reset();
+    std::unique_ptr<ZipPart> part = book_->zip().open(part_, largestpart, "a worksheet's");
+    if (!part) throw TableError("xlsx sheet part " + showntext(part_) + " is missing");
+    sheet_ = std::make_unique<XmlStream>(std::move(part), [this] { checkcancel(); });
+    size_ = std::max<std::uint64_t>(1, sheet_->size());
+    done_ = 0;
+    sheetdata_ = 0;
+    rows_ = last_ = 0;
+}
+
+double XlsxRows::fractionread() const {
+    return static_cast<double>(done_.load(std::memory_order_relaxed)) / static_cast<double>(size_.load());
+}
+
+bool XlsxRows::next(TableRow& row) {
+    bool worksheet = false;  // the root is a worksheet
+    while (sheetdata_ < 2 && sheet_->next()) {
+        XmlStream& xml = *sheet_;
+        if (xml.node() == XmlStream::Node::end && xml.depth() == 1 && sheetdata_ == 1) break;
+        if (xml.node() != XmlStream::Node::start) continue;
+        if (sheetdata_ == 0) {
+            if (xml.depth() == 0) worksheet = xml.name() == "worksheet";
+            if (xml.depth() == 1 && worksheet && xml.name() == "sheetData") sheetdata_ = 1;
+        } else if (xml.depth() == 2 && xml.name() == "row") {
+            const bool holds = readrow(row);
+            done_.store(xml.done(), std::memory_order_relaxed);
+            if (holds) return true;
+        }
+    }
+    sheetdata_ = 2;  // what follows the rows is not read
+    done_ = size_.load();
+    return false;
+}
+
+// A row that cannot be placed (a row number that is none, or not after the one
+// before) and cells that cannot be (a malformed reference, one in another row,
+// given twice or out of order, a formula without its value) give the row
+// faults; the rows after it are read.
+bool XlsxRows::readrow(TableRow& row) {
+    XmlStream& xml = *sheet_;
+    if (++rows_ > lastrow)
+        throw TableError("the sheet holds more than " + std::to_string(lastrow) + " rows, the most a spreadsheet has");
+    row.number = last_ + 1;
+    row.cells.clear();
+    row.faults.clear();
+    text_.clear();
+    placed_.clear();
+    // A bad row number is the row's one fault of the whole row: it would make
+    // every reference in it a fault too. Its message names the row's first
+    // cell, between these two parts.
+    const std::optional<std::string> given = xml.attribute("r");
+    bool numbered = true;  // a row without a number of its own takes none from the rows after it
+    std::string beforecell, aftercell;
+    if (given) {
+        if (const long n = positive(*given, lastrow); n == 0) {
+            numbered = false;
+            beforecell = last_ == 0 ? "the first row" : "the row after row " + std::to_string(last_);
+            aftercell = " is numbered " + quotedcell(*given) + ", which is no row number (1 to 1048576)";
+        } else {
+            if (n <= last_) {
+                beforecell = "row " + std::to_string(n);
+                aftercell = " comes after row " + std::to_string(last_) + ": rows out of order";
+            }
+            row.number = n;
+        }
+    }
+    RowState state{row.number, !beforecell.empty()};
+    std::string firstcell;
+    long cells = 0;
+    while (xml.next() && !(xml.node() == XmlStream::Node::end && xml.depth() == 2)) {
+            if (xml.node() != XmlStream::Node::start || xml.depth() != 3 || xml.name() != "c") continue;
+            if (++cells > long(lastcolumn))
+                throw TableError("row " + std::to_string(row.number) + " holds more than " + std::to_string(lastcolumn) +
+                                 " cells, the most a spreadsheet row has");
+            if (cells == 1) firstcell = showntext(xml.attribute("r").value_or(""));
+            readcell(state, row.faults);
+        }
+    if (!beforecell.empty())
+        row.faults.insert(row.faults.begin(),
+                          {-1, beforecell + (firstcell.empty() ? "" : " (cell " + firstcell + ")") + aftercell});
+    for (const Placed& p : placed_)
+        row.cells.push_back({p.column, p.shared.data() ? p.shared : std::string_view(text_).substr(p.start, p.size)});
+    if (row.cells.empty() && row.faults.empty()) return false;
+    if (numbered) last_ = std::max(last_, row.number);
+    return true;
+}
+
+void XlsxRows::readcell(RowState& state, std::vector<TableFault>& faults) {
+    XmlStream& xml = *sheet_;
+    const long number = state.number;
+    const auto fault = [&](long column, const std::string& what) {
+        if (column >= 0 || !std::exchange(state.wholefault, true))
+            faults.push_back({column, "row " + std::to_string(number) + ": " + what});
+    };
+    const std::optional<std::string> ref = xml.attribute("r");
+    const std::string type = xml.attribute("t").value_or("");
+    if (ref) {
+        const auto at = readreference(*ref);
+        std::string unplaced;
+        if (!at)
+            unplaced = "cell reference " + quotedcell(*ref) + " is none (letters A to XFD, then a row number)";
+        else if (at->row != number)
+            unplaced = "cell " + showntext(*ref) + " lies in another row";
+        else if (std::size_t(at->column) <= state.column)
+            unplaced = "cell " + showntext(*ref) +
+                       (std::size_t(at->column) == state.column
+                            ? " is given twice"
+                            : " comes after " + columnletters(long(state.column)) + std::to_string(number) +
+                                  ": cells out of order");
+        if (!unplaced.empty()) {
+            fault(-1, unplaced);
+            return skipelement(xml);
+        }
+        state.column = std::size_t(at->column);
+    } else if (++state.column > lastcolumn) {
+        throw TableError("row " + std::to_string(number) + ": a cell lies beyond column XFD, the last a spreadsheet has");
+    }
+    const std::size_t column = state.column;
+    const std::string cellname = columnletters(long(column)) + std::to_string(number);
+    const auto allow = [&](std::size_t size) {
+        if (state.held + size + text_.size() > largestrow)
+            throw TableError("row " + std::to_string(number) + " holds more than " + std::to_string(largestrow >> 20) +
+                             " MB of text (at cell " + cellname + "), more than any row of analyses");
+    };
+    const auto keep = [&](std::string_view piece) {
+        allow(piece.size());
+        text_ += piece;
+    };
+
+    // The cell's <f>, and the first <v>, or for an inline string the first <is>.
+    const bool inlinestring = type == "inlineStr";
+    const std::size_t start = text_.size();
+    bool formula = false, value = false;
+    while (xml.next() && !(xml.node() == XmlStream::Node::end && xml.depth() == 3)) {
+            if (xml.node() != XmlStream::Node::start || xml.depth() != 4) continue;
+            const std::string_view name = xml.name();
+            formula = formula || name == "f";
+            if (!value && name == (inlinestring ? "is" : "v")) {
+                value = true;
+                if (inlinestring) {
+                    itemtext(xml, keep);
+                    continue;
+                }
+                while (xml.next() && !(xml.node() == XmlStream::Node::end && xml.depth() == 4))
+                    if (xml.node() == XmlStream::Node::text && xml.depth() == 5) keep(xml.text());
+            } else {
+                skipelement(xml);
+            }
+        }
+
+    // A formula's value is what the program that saved the file calculated;
+    // files written without one cannot say what the cell shows. An empty
+    // string is a string formula's value.
+    std::string_view shared;
+    if (!inlinestring) {
+        if (formula && (!value || (text_.size() == start && type != "str"))) {
+            text_.resize(start);
+            return fault(long(column) - 1, "cell " + cellname + " holds a formula without its saved value: open the "
+                                           "workbook in a spreadsheet program and save it there, which stores the "
+                                           "value of every formula");
+        }
+        if (value && type == "b") {
+            const bool yes = std::string_view(text_).substr(start) == "1";
+            text_.resize(start);
+            keep(yes ? "TRUE" : "FALSE");
+        } else if (value && type == "s") {
+            shared = book_->shared(std::string_view(text_).substr(start), ref ? *ref : cellname);
+            text_.resize(start);
+            allow(shared.size());
+            state.held += shared.size();
+        }
+    }
+    const std::size_t size = shared.data() ? shared.size() : text_.size() - start;
+    if (size > 0) placed_.push_back({column - 1, shared, start, size});
+}
+
+std::vector<SheetPreview> xlsxsheets(const std::string& path) {
+    errno = 0;
+    if (!std::ifstream(path, std::ios::binary)) throw FileError(path, std::string("could not be opened: ") + std::strerror(errno));
+    auto book = std::make_shared<const XlsxWorkbook>(ZipArchive::openfile(path), stopper(nullptr));
+    std::vector<SheetPreview> heads;
+    for (const auto& [name, part] : book->sheets()) {
+        SheetPreview& head = heads.emplace_back();
+        head.name = name;
+        if (!part) continue;
+        try {
+            XlsxRows rows(book, name);
+            TableRow row;
+            if (!rows.next(row)) continue;
+            for (const TableCell& cell : row.cells) {
+                head.firstrow.resize(cell.column + 1);
+                head.firstrow[cell.column] = cell.text;
+            }
+        } catch (const TableError&) {
+            // Shown without a first row; choosing it says why it cannot be read.
+        }
+    }
+    return heads;
 }

@@ -17,7 +17,7 @@
 #include "model/targetsolver.h"
 #include "run/meltsource.h"
 #include "run/tablesource.h"
-#include "table/csvtable.h"
+#include "tests/tabletext.h"
 #include "table/headers.h"
 #include "table/tablerecords.h"
 #include "tests/testmelts.h"
@@ -88,8 +88,7 @@ std::string seventeen(double x) {
 
 // The melt of the one row of a small spreadsheet, as a run makes it.
 Melt rowmelt(const std::string& csv) {
-    Table table = readcsv(csv);
-    const TableRecords read = readrecords(table, mapheaders(table));
+    const TableRecords read = recordsof(csv);
     EXPECT_TRUE(read.errors.empty()) << csv << ": " << read.errors.front().text;
     return meltof(recordvalues(read.records.at(0), {}));
 }

@@ -17,6 +17,7 @@
 #include "run/tablesource.h"
 #include "table/headers.h"
 #include "table/tablefile.h"
+#include "table/tablescan.h"
 
 namespace {
 
@@ -85,12 +86,15 @@ struct Tallies {
 };
 
 Tallies tallyall() {
-    const Table table = readtablefile(compilation, "");
-    const HeaderMap map = mapheaders(table);
+    const std::unique_ptr<TableRows> table = opentable(compilation);
+    const HeaderMap map = mapheaders(scanrows(*table));
     std::size_t sourcecolumn = 0;
     while (map.headers[sourcecolumn] != "Source") ++sourcecolumn;
     std::map<long, std::string> sources;
-    for (const TableRow& row : table.rows) sources[row.number] = row.cells.at(sourcecolumn);
+    table->rewind();
+    for (TableRow row; table->next(row);)
+        for (const TableCell& cell : row.cells)
+            if (cell.column == sourcecolumn) sources[row.number] = cell.text;
 
     Tallies t;
     TableSource rows(compilation, {}, {});

@@ -19,6 +19,7 @@
 #include "textio/decimal.h"
 #include "textio/linereader.h"
 #include "textio/textprims.h"
+#include "tabletext.h"
 
 namespace {
 
@@ -122,8 +123,7 @@ TEST(TableFixtures, RecordsAreThoseOfTheEquivalentCompositionFile) {
         {"workbook.xlsx", {}, "workbook_composition.txt", 1},
     };
     for (const auto& c : cases) {
-        const Table table = readtablefile(fixture(c.table));
-        TableRecords read = readrecords(table, mapheaders(table), c.options);
+        TableRecords read = recordsof(*opentable(fixture(c.table)), c.options);
         requireconditions(read);
         EXPECT_TRUE(read.errors.empty()) << c.table;
         EXPECT_EQ(read.warnings.size(), c.warnings) << c.table;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "table/csvtable.h"
+#include "tabletext.h"
 #include "table/headers.h"
 #include "table/tableerror.h"
 
@@ -87,8 +87,6 @@ TEST(Headers, UnitsConverted) {
     for (const auto& c : cases) EXPECT_EQ(convertunit(c.value, c.unit), c.converted) << c.value;
 }
 
-HeaderMap mapcsv(const std::string& csv) { return mapheaders(readcsv(csv)); }
-
 TEST(Headers, RefusedWithWhatAHeaderNeeds) {
     const struct {
         std::string csv;
@@ -100,7 +98,7 @@ TEST(Headers, RefusedWithWhatAHeaderNeeds) {
          "with the oxides in wt % as SiO2, TiO2, Al2O3, Cr2O3, Fe2O3, FeO, MnO, MgO, CaO, Na2O, K2O, H2O (total iron "
          "may be FeOT), pressure and temperature with their units as P_kbar and T_C, and the sample name as Sample; "
          "then comes one row per analysis"},
-        {"Table S1,,,,,,,\nSample,SiO2\n", "the first row ('Table S1', '', '', '', '', '', ...) names no oxide."},
+        {"Table S1,,,,,,,\nSample,SiO2\n", "the first row ('Table S1', '') names no oxide."},
         {"SiO2_sd,P2O5\n1,2\n", "the first row ('SiO2_sd', 'P2O5') names no oxide."},
         {"SiO2,P,T_C\n", "column 'P' gives the pressure without its unit: name it P_kbar, P_MPa, P_GPa or P_bar"},
         {"SiO2,P_kbar,Temperature\n", "column 'Temperature' gives the temperature without its unit: name it T_C or T_K"},
@@ -275,6 +273,13 @@ TEST(Headers, WideTables) {
     EXPECT_EQ(map.find(Quantity::name), static_cast<int>(lastcolumn) - 1);
     EXPECT_TRUE(map.namefromtext);
     EXPECT_EQ(map.ignored.size(), lastcolumn - 2);
+
+    // 16,384 long headers: the summary names the first columns ignored and counts the rest.
+    std::string longheader = "SiO2";
+    for (std::size_t i = 1; i < lastcolumn; ++i) longheader += "," + std::string(300, 'h') + std::to_string(i);
+    const std::string summary = mappingsummary(mapcsv(longheader + "\n50\n"));
+    EXPECT_LT(summary.size(), 5000u) << summary.size();
+    EXPECT_TRUE(summary.ends_with("... and " + std::to_string(lastcolumn - 1 - listedcolumns) + " more")) << summary;
 
     const HeaderMap wider = mapcsv("Sample,SiO2\nA,50,,note\n");
     EXPECT_EQ(wider.columns.size(), 4u);

@@ -7,7 +7,7 @@
 
 #include "model/iron.h"
 #include "table/compositionnumbers.h"
-#include "table/csvtable.h"
+#include "tabletext.h"
 #include "table/headers.h"
 #include "table/ironsplit.h"
 #include "table/tablerecords.h"
@@ -39,8 +39,7 @@ TEST(IronSplit, RunReadsTheRatioBack) {
                 const std::string csv = std::string("SiO2,TiO2,Al2O3,") + column + ",MgO,CaO,Na2O,K2O,Fe3FeT\n" +
                                         "50.2,1.6,14.9," + compositiontext(total) + ",7.7,11.4,2.7,0.16," +
                                         compositiontext(r) + "\n";
-                const Table table = readcsv(csv);
-                const TableRecords read = readrecords(table, mapheaders(table));
+                const TableRecords read = recordsof(csv);
                 ASSERT_EQ(read.records.size(), 1u);
                 EXPECT_NEAR(ownratio(read.records[0]), r, 1e-12) << column << " " << total << " " << r;
             }
@@ -59,8 +58,7 @@ TEST(IronSplit, KeepsTotalIronAsTheRunCountsIt) {
 }
 
 TEST(IronSplit, Fe2O3TotalCountedAsFeOByTheRunsFactor) {
-    const Table table = readcsv("SiO2,Fe2O3T,Fe3FeT\n50,11.1114,0\n");
-    const TableRecords read = readrecords(table, mapheaders(table));
+    const TableRecords read = recordsof("SiO2,Fe2O3T,Fe3FeT\n50,11.1114,0\n");
     ASSERT_EQ(read.records.size(), 1u);
     EXPECT_EQ(read.records[0].oxidewt[FeO], 10);  // 11.1114 / 1.11114 to 13 digits
     EXPECT_EQ(read.records[0].oxidewt[Fe2O3], 0);

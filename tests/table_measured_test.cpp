@@ -9,7 +9,7 @@
 #include "model/crosschecks.h"
 #include "run/meltsource.h"
 #include "run/tablesource.h"
-#include "table/csvtable.h"
+#include "tabletext.h"
 #include "table/headers.h"
 #include "table/tableerror.h"
 #include "table/tablerecords.h"
@@ -41,7 +41,7 @@ TEST(Measured, HeadersOfAMeasuredLogfo2) {
 TEST(Measured, AnOffsetThatDoesNotSayFromWhoseBufferIsRefused) {
     for (const char* header : {"dQFM", "\u0394FMQ", "delta NNO", "DelQFM", "\u2206QFM", "\u2206NNO"}) {
         try {
-            mapheaders(readcsv(std::string("SiO2,") + header + "\n50,1\n"));
+            mapcsv(std::string("SiO2,") + header + "\n50,1\n");
             ADD_FAILURE() << header << ": no error";
         } catch (const TableError& e) {
             EXPECT_NE(std::string(e.what()).find("without saying whose: name it by the buffer's parametrisation"),
@@ -52,8 +52,7 @@ TEST(Measured, AnOffsetThatDoesNotSayFromWhoseBufferIsRefused) {
 
 // Reads the one row of a small table into its melt, as a run does.
 quorvex::Melt onemelt(const std::string& csv, std::vector<RowMessage>* warnings = nullptr) {
-    const Table table = readcsv(csv);
-    const TableRecords read = readrecords(table, mapheaders(table));
+    const TableRecords read = recordsof(csv);
     EXPECT_TRUE(read.errors.empty()) << csv;
     if (warnings) *warnings = read.warnings;
     return meltof(recordvalues(read.records.at(0), {}));

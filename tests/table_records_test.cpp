@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
-#include "table/csvtable.h"
+#include "tabletext.h"
 #include "table/headers.h"
 #include "table/ironsplit.h"
 #include "table/tableerror.h"
@@ -14,10 +15,7 @@
 
 namespace {
 
-TableRecords readtext(const std::string& csv, const TableOptions& options = {}) {
-    const Table table = readcsv(csv);
-    return readrecords(table, mapheaders(table), options);
-}
+TableRecords readtext(const std::string& csv, const TableOptions& options = {}) { return recordsof(csv, options); }
 
 std::vector<std::string> texts(const std::vector<RowMessage>& messages) {
     std::vector<std::string> result;
@@ -126,9 +124,9 @@ TEST(TableRecords, IronPerRow) {
         }
         ASSERT_EQ(read.records.size(), 1u) << c.cells << ": " << (read.errors.empty() ? "" : read.errors[0].text);
         const TableRecord& r = read.records[0];
-        long counted[3] = {};
+        std::array<long, 3> counted = {};
         counted[static_cast<int>(c.way)] = 1;
-        EXPECT_TRUE(std::equal(counted, counted + 3, read.ironrows)) << c.cells;
+        EXPECT_EQ(counted, read.ironrows) << c.cells;
         if (c.feo == unsplit) {
             EXPECT_NEAR(r.oxidewt[FeO] + r.oxidewt[Fe2O3] / 1.11114, 9.2, 1e-9) << c.cells;
             EXPECT_GT(r.oxidewt[Fe2O3], 0) << c.cells;
@@ -153,7 +151,8 @@ TEST(TableRecords, IronWaysMixedInOneFile) {
     const TableRecords split = readtext("Sample,SiO2,FeO,Fe2O3,FeOT\na,50,8,1.5,\nb,50,,,9\nc,50,9,,\nd,51,,,\n",
                                         {std::nullopt, std::nullopt, 0.2});
     ASSERT_EQ(split.records.size(), 4u);
-    EXPECT_EQ(readsummary(split), "iron as FeO and Fe2O3 in 2 rows, as total iron split at a ratio in 1 row, none in 1 row");
+    EXPECT_EQ(readsummary(split.ironrows, split.withoutanalyses),
+              "iron as FeO and Fe2O3 in 2 rows, as total iron split at a ratio in 1 row, none in 1 row");
 }
 
 // In a file of decimal commas a number written with a point is read with the
@@ -449,13 +448,18 @@ TEST(TableRecords, RowsWithoutAnalysesArePassedOver) {
     for (const TableRecord& r : read.records) titles.push_back(r.title);
     EXPECT_EQ(titles, (std::vector<std::string>{"A1", "A2", "A4"}));
     EXPECT_EQ(texts(read.errors), std::vector<std::string>{"row 5, column 'SIO2(WT%)': 'n.a.' is no number"});
-    EXPECT_EQ(read.withoutanalyses, (std::vector<long>{2, 7, 8, 9}));
-    EXPECT_EQ(readsummary(read), "iron as total iron split at a ratio in 1 row, none in 2 rows; 4 rows without "
-                                 "analyses skipped: 2, 7\u20139");
+    EXPECT_EQ(read.withoutanalyses.count, 4);
+    EXPECT_EQ(readsummary(read.ironrows, read.withoutanalyses),
+              "iron as total iron split at a ratio in 1 row, none in 2 rows; 4 rows without analyses skipped: 2, 7\u20139");
 
-    TableRecords many;
-    many.withoutanalyses = {3, 5, 6, 7, 9, 11, 13, 15, 17, 19, 21, 23};
-    EXPECT_EQ(readsummary(many), "12 rows without analyses skipped: 3, 5\u20137, 9, 11, 13, 15, 17, 19, \u2026");
+    // Only the runs shown are kept, however many rows are passed over.
+    PassedRows many;
+    for (long row : {3, 5, 6, 7, 9, 11, 13, 15, 17, 19, 21, 23, 24, 25}) many.add(row);
+    EXPECT_EQ(many.runs.size(), 9u);
+    EXPECT_EQ(readsummary({}, many), "14 rows without analyses skipped: 3, 5\u20137, 9, 11, 13, 15, 17, 19, \u2026");
+    PassedRows eight;
+    for (long row : {3, 5, 6, 7, 9, 11, 13, 15, 17, 18, 20}) eight.add(row);
+    EXPECT_EQ(readsummary({}, eight), "11 rows without analyses skipped: 3, 5\u20137, 9, 11, 13, 15, 17\u201318, 20");
 }
 
 // A measured log fO2 outside what experiments on melts reach, or an offset

@@ -1,5 +1,6 @@
 // Worksheets of xlsx workbooks read into the same rows of cell texts as CSV.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <filesystem>
@@ -15,18 +16,31 @@
 #include "table/tablerecords.h"
 #include "table/tablefile.h"
 #include "table/xlsxtable.h"
+#include "tabletext.h"
 #include "testdir.h"
 
 namespace {
 
-using Rows = std::vector<std::pair<long, std::vector<std::string>>>;
 using Parts = std::map<std::string, std::string>;
 
-Rows rowsof(const Table& table) {
-    Rows rows;
-    for (const TableRow& row : table.rows)
-        rows.emplace_back(row.number, std::vector<std::string>(row.cells.begin(), row.cells.end()));
-    return rows;
+// A row as read: its number, its cells as rowsof gives them, and its faults,
+// each the column (-1 for the whole row) and the message.
+struct ReadRow {
+    long number;
+    std::vector<std::string> cells;
+    std::vector<std::pair<long, std::string>> faults;
+};
+
+std::vector<ReadRow> readrows(TableRows& rows) {
+    std::vector<ReadRow> all;
+    const Rows cells = rowsof(rows);
+    rows.rewind();
+    TableRow row;
+    for (std::size_t i = 0; rows.next(row); ++i) {
+        all.push_back({row.number, cells.at(i).second, {}});
+        for (const TableFault& f : row.faults) all.back().faults.emplace_back(f.column, f.message);
+    }
+    return all;
 }
 
 const std::string mainns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -76,10 +90,10 @@ std::string zipped(const Parts& parts) {
 }
 
 // One sheet with these rows and shared strings.
-Table readsheet(const std::string& sheetdata, const std::string& sharedstrings = "") {
+std::unique_ptr<XlsxRows> readsheet(const std::string& sheetdata, const std::string& sharedstrings = "") {
     Parts parts = workbook({{"Sheet1", "worksheets/sheet1.xml"}}, sharedstrings);
     parts["xl/worksheets/sheet1.xml"] = sheetxml(sheetdata);
-    return readxlsx(zipped(parts));
+    return XlsxRows::openbytes(zipped(parts));
 }
 
 TEST(XlsxTable, CellsOfEveryKind) {
@@ -124,7 +138,11 @@ TEST(XlsxTable, CellsOfEveryKind) {
         {"an empty cell is the empty text", R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"/><c r="C1"><v>3</v></c></row>)",
          {{1, {"1", "", "3"}}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(rowsof(readsheet(c.sheetdata, strings)), c.rows) << c.what;
+    for (const auto& c : cases) {
+        const auto rows = readsheet(c.sheetdata, strings);
+        EXPECT_EQ(rowsof(*rows), c.rows) << c.what;
+        for (const ReadRow& row : readrows(*rows)) EXPECT_TRUE(row.faults.empty()) << c.what << ": " << row.faults[0].second;
+    }
 }
 
 TEST(XlsxTable, NamespacePrefixesAreTheWritersChoice) {
@@ -137,7 +155,7 @@ TEST(XlsxTable, NamespacePrefixesAreTheWritersChoice) {
     parts["xl/worksheets/s.xml"] = "<x:worksheet xmlns:x=\"" + mainns +
                                    "\"><x:sheetData><x:row r=\"1\"><x:c r=\"A1\"><x:v>7</x:v></x:c></x:row>"
                                    "</x:sheetData></x:worksheet>";
-    EXPECT_EQ(rowsof(readxlsx(zipped(parts))), (Rows{{1, {"7"}}}));
+    EXPECT_EQ(rowsof(*XlsxRows::openbytes(zipped(parts))), (Rows{{1, {"7"}}}));
 }
 
 TEST(XlsxTable, FirstSheetInTabOrderOrTheNamedOne) {
@@ -146,10 +164,10 @@ TEST(XlsxTable, FirstSheetInTabOrderOrTheNamedOne) {
     parts["xl/worksheets/b.xml"] = sheetxml(R"(<row r="1"><c r="A1"><v>1</v></c></row>)");
     parts["xl/worksheets/a.xml"] = sheetxml(R"(<row r="1"><c r="A1"><v>2</v></c></row>)");
     const std::string bytes = zipped(parts);
-    EXPECT_EQ(rowsof(readxlsx(bytes)), (Rows{{1, {"1"}}}));
-    EXPECT_EQ(rowsof(readxlsx(bytes, "Data")), (Rows{{1, {"2"}}}));
+    EXPECT_EQ(rowsof(*XlsxRows::openbytes(bytes)), (Rows{{1, {"1"}}}));
+    EXPECT_EQ(rowsof(*XlsxRows::openbytes(bytes, "Data")), (Rows{{1, {"2"}}}));
     try {
-        readxlsx(bytes, "Run 2");
+        XlsxRows::openbytes(bytes, "Run 2");
         FAIL() << "no error";
     } catch (const TableError& e) {
         EXPECT_STREQ(e.what(), "the xlsx workbook has no sheet 'Run 2'; its sheets are 'Notes', 'Data'");
@@ -172,11 +190,12 @@ TEST(XlsxTable, WhatIsNoWorkbookIsRefused) {
         {"sheet part missing", zipped(nosheet), "xlsx sheet part xl/worksheets/missing.xml is missing"},
         {"shared string beyond the table", zipped(badindex),
          "xlsx cell A1 refers to shared string 1, which the workbook lacks"},
-        {"broken XML", zipped(badxml), "xlsx part xl/worksheets/s.xml is no well-formed XML: Start-end tags mismatch"},
+        {"broken XML", zipped(badxml),
+         "xlsx part xl/worksheets/s.xml is no well-formed XML: no element found (line 1)"},
     };
     for (const auto& c : cases) {
         try {
-            readxlsx(c.bytes);
+            rowsof(*XlsxRows::openbytes(c.bytes));
             ADD_FAILURE() << c.what << ": no error";
         } catch (const TableError& e) {
             EXPECT_EQ(e.what(), c.message) << c.what;
@@ -187,7 +206,7 @@ TEST(XlsxTable, WhatIsNoWorkbookIsRefused) {
 // Rows and cells that cannot be placed, or a cell whose text the file does not
 // hold: the row gets a fault naming the cell, and every later row is read.
 TEST(XlsxTable, RowsAndCellsThatCannotBeReadAreFaults) {
-    using Faults = std::vector<std::pair<long, std::string>>;  // row number, and column (-1: the row) with message
+    using Faults = std::vector<std::pair<long, std::string>>;
     const std::string before = R"(<row r="1"><c r="A1"><v>1</v></c></row>)";
     const std::string after = R"(<row r="5"><c r="A5"><v>5</v></c></row>)";
     const std::string next = R"(<row r="2"><c r="A2"><v>2</v></c></row>)";
@@ -211,8 +230,8 @@ TEST(XlsxTable, RowsAndCellsThatCannotBeReadAreFaults) {
          "the row after row 1 is numbered '1048577', which is no row number (1 to 1048576)"},
         {"row number with letters", R"(<row r="3x"><c><v>2</v></c></row>)", 2, -1,
          "the row after row 1 is numbered '3x', which is no row number (1 to 1048576)"},
-        {"row number with a control byte", "<row r=\"&#27;[2J\"><c><v>2</v></c></row>", 2, -1,
-         "the row after row 1 is numbered '\\x1b[2J', which is no row number (1 to 1048576)"},
+        {"row number with a control byte", "<row r=\"2&#10;3\"><c><v>2</v></c></row>", 2, -1,
+         "the row after row 1 is numbered '2\\x0a3', which is no row number (1 to 1048576)"},
         {"row out of order", R"(<row r="1"><c r="B1"><v>2</v></c></row>)", 1, -1,
          "row 1 (cell B1) comes after row 1: rows out of order"},
         {"cell given twice", R"(<row r="3"><c r="B3"><v>2</v></c><c r="B3"><v>3</v></c></row>)", 3, -1,
@@ -226,30 +245,25 @@ TEST(XlsxTable, RowsAndCellsThatCannotBeReadAreFaults) {
          "row 3: cell reference 'B' is none (letters A to XFD, then a row number)"},
         {"reference beyond XFD", R"(<row r="3"><c r="XFE3"><v>2</v></c></row>)", 3, -1,
          "row 3: cell reference 'XFE3' is none (letters A to XFD, then a row number)"},
-        {"cells without reference past XFD", R"(<row r="3"><c r="XFD3"><v>2</v></c><c><v>3</v></c></row>)", 3, -1,
-         "row 3: a cell lies beyond column XFD, the last a spreadsheet has"},
         {"formula without value", R"(<row r="3"><c r="A3"><v>1</v></c><c r="B3"><f>40+10.2</f></c></row>)", 3, 1,
          "row 3: cell B3 " + formula},
         {"formula with an empty value", R"(<row r="3"><c r="C3"><f>1+1</f><v></v></c></row>)", 3, 2,
          "row 3: cell C3 " + formula},
     };
     for (const auto& c : cases) {
-        const Table table = readsheet(before + c.row + after);
+        const std::vector<ReadRow> rows = readrows(*readsheet(before + c.row + after));
         const bool withnext = c.row.ends_with(next);
-        ASSERT_EQ(table.rows.size(), withnext ? 4u : 3u) << c.what;
+        ASSERT_EQ(rows.size(), withnext ? 4u : 3u) << c.what;
         if (withnext) {
-            EXPECT_EQ(table.rows[2].number, 2) << c.what << ": the next row keeps its number";
-            EXPECT_TRUE(table.rows[2].faults.empty()) << c.what;
+            EXPECT_EQ(rows[2].number, 2) << c.what << ": the next row keeps its number";
+            EXPECT_TRUE(rows[2].faults.empty()) << c.what;
         }
-        EXPECT_EQ(table.rows[0].number, 1) << c.what;
-        EXPECT_TRUE(table.rows[0].faults.empty()) << c.what;
-        const TableRow& row = table.rows[1];
-        EXPECT_EQ(row.number, c.number) << c.what;
-        Faults faults;
-        for (const TableFault& f : row.faults) faults.emplace_back(f.column, f.message);
-        EXPECT_EQ(faults, (Faults{{c.column, c.message}})) << c.what;
-        EXPECT_EQ(table.rows.back().number, 5) << c.what << ": the rows after it are read";
-        EXPECT_TRUE(table.rows.back().faults.empty()) << c.what;
+        EXPECT_EQ(rows[0].number, 1) << c.what;
+        EXPECT_TRUE(rows[0].faults.empty()) << c.what;
+        EXPECT_EQ(rows[1].number, c.number) << c.what;
+        EXPECT_EQ(rows[1].faults, (Faults{{c.column, c.message}})) << c.what;
+        EXPECT_EQ(rows.back().number, 5) << c.what << ": the rows after it are read";
+        EXPECT_TRUE(rows.back().faults.empty()) << c.what;
     }
 }
 
@@ -262,11 +276,11 @@ TEST(XlsxTable, FaultsSkipTheirRowsAmongTheRecords) {
     const auto row = [](const std::string& n, const std::string& cells) {
         return "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>s" + n + "</t></is></c>" + cells + "</row>";
     };
-    const Table table = readsheet(header + row("2", R"(<c r="B2"><f>40+10.2</f></c>)") +
-                                  row("3", R"(<c r="B3"><v>50</v></c><c r="C3"><f>SUM(B3)</f></c>)") +
-                                  row("4", R"(<c r="B4"><v>50</v></c><c r="B4"><v>51</v></c>)") +
-                                  R"(<row r="-3"><c r="B-3"><v>50</v></c></row>)" + row("6", R"(<c r="B6"><v>52</v></c>)"));
-    const TableRecords read = readrecords(table, mapheaders(table), {5.0, 1200.0, std::nullopt});
+    const auto table = readsheet(header + row("2", R"(<c r="B2"><f>40+10.2</f></c>)") +
+                                 row("3", R"(<c r="B3"><v>50</v></c><c r="C3"><f>SUM(B3)</f></c>)") +
+                                 row("4", R"(<c r="B4"><v>50</v></c><c r="B4"><v>51</v></c>)") +
+                                 R"(<row r="-3"><c r="B-3"><v>50</v></c></row>)" + row("6", R"(<c r="B6"><v>52</v></c>)"));
+    const TableRecords read = recordsof(*table, {5.0, 1200.0, std::nullopt});
     std::vector<std::pair<long, std::string>> records, errors;
     for (const TableRecord& r : read.records) records.emplace_back(r.row, r.title);
     for (const RowMessage& e : read.errors) errors.emplace_back(e.row, e.text);
@@ -291,8 +305,8 @@ TEST(XlsxTable, FaultsSkipTheirRowsAmongTheRecords) {
                    (which == "C" ? formula : "<c r=\"C" + n + "\"><v>1200</v></c>") + "<c r=\"D" + n +
                    "\"><v>8</v></c></row>";
         };
-        const Table formulas = readsheet(unsavedheader + unsavedrow("2") + unsavedrow("3"));
-        const TableRecords unread = readrecords(formulas, mapheaders(formulas), {5.0, 900.0, std::nullopt});
+        const auto formulas = readsheet(unsavedheader + unsavedrow("2") + unsavedrow("3"));
+        const TableRecords unread = recordsof(*formulas, {5.0, 900.0, std::nullopt});
         EXPECT_TRUE(unread.records.empty()) << which;
         ASSERT_EQ(unread.errors.size(), 2u) << which;
         EXPECT_NE(unread.errors[0].text.find("cell " + which + "2 holds a formula without its saved value"),
@@ -300,52 +314,182 @@ TEST(XlsxTable, FaultsSkipTheirRowsAmongTheRecords) {
             << unread.errors[0].text;
     }
 
-    const Table unsaved = readsheet(R"(<row r="1"><c r="A1" t="str"><f>"SiO"&amp;"2"</f></c></row>)");
+    const auto unsaved = readsheet(R"(<row r="1"><c r="A1" t="str"><f>"SiO"&amp;"2"</f></c></row>)");
     try {
-        mapheaders(unsaved);
+        mapheaders(scanrows(*unsaved));
         FAIL() << "no error";
     } catch (const TableError& e) {
         EXPECT_EQ(std::string(e.what()).substr(0, 60), "row 1: cell A1 holds a formula without its saved value: open");
     }
 }
 
-// Rows padded out to far columns, or one long shared string in many cells,
-// would take memory out of all proportion to the file: refused once they pass
-// the allowance, before taking it. A shared string is held once however many
+// A formula without its saved value is no empty cell, whatever its column
+// holds: its row is refused naming it, even where every cell of the column is
+// such a formula, and no value given for every row stands in for it. A string
+// formula whose saved value is the empty string is an empty cell.
+TEST(XlsxTable, FormulasWithoutValuesAreNeverEmpty) {
+    const auto text = [](const std::string& ref, const std::string& t) {
+        return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + t + "</t></is></c>";
+    };
+    const std::string header = "<row r=\"1\">" + text("A1", "Sample") + text("B1", "SiO2") + text("C1", "MgO") +
+                               text("D1", "T_C") + text("E1", "Note") + "</row>";
+    const auto sheet = [&](const std::string& silica, const std::string& temperature) {
+        std::string rows = header;
+        for (const std::string n : {"2", "3"})
+            rows += "<row r=\"" + n + "\">" + text("A" + n, "s" + n) + "<c r=\"B" + n + "\">" + silica +
+                    "</c><c r=\"C" + n + "\"><v>7</v></c><c r=\"D" + n + "\">" + temperature + "</c><c r=\"E" + n +
+                    R"(" t="str"><f>IF(N2="","",N2)</f><v></v></c></row>)";
+        return rows;
+    };
+    const std::string saved = "<v>50</v>", unsaved = "<f>40+10</f>", hot = "<v>1200</v>", cool = "<f>1000+200</f>";
+    const auto formula = [](const std::string& cell) {
+        return "row " + cell.substr(1) + ": cell " + cell +
+               " holds a formula without its saved value: open the workbook in a spreadsheet program and save it "
+               "there, which stores the value of every formula";
+    };
+    const struct {
+        const char* what;
+        std::string sheetdata;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"values saved", sheet(saved, hot), {}},
+        {"SiO2 formulas without values", sheet(unsaved, hot), {formula("B2"), formula("B3")}},
+        {"T_C formulas without values, a temperature given for every row", sheet(saved, cool),
+         {formula("D2"), formula("D3")}},
+    };
+    for (const auto& c : cases) {
+        const auto rows = readsheet(c.sheetdata);
+        const HeaderMap map = mapheaders(scanrows(*rows));
+        EXPECT_TRUE(map.empty.empty()) << c.what << ": " << mappingsummary(map);
+        const TableRecords read = readrecords(*rows, map, {5.0, 900.0, std::nullopt});
+        std::vector<std::string> errors;
+        for (const RowMessage& e : read.errors) errors.push_back(e.text);
+        EXPECT_EQ(errors, c.errors) << c.what;
+        EXPECT_EQ(read.records.size(), 2 - c.errors.size()) << c.what;
+        for (const TableRecord& r : read.records) EXPECT_EQ(*r.T, 1200) << c.what;
+    }
+}
+
+// Rows reaching far columns and a long shared string in many cells cost no
+// more than the cells they fill: a shared string is held once however many
 // cells give it.
-TEST(XlsxTable, MemoryBombsRefusedAndSharedStringsHeldOnce) {
+TEST(XlsxTable, FarCellsAndSharedStringsCostTheirCellsAlone) {
     std::string far, shared;
-    for (int r = 1; r <= 2000; ++r) {
+    for (int r = 1; r <= 20000; ++r) {
         const std::string n = std::to_string(r);
         far += "<row r=\"" + n + "\"><c r=\"XFD" + n + "\"><v>1</v></c></row>";
         shared += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"s\"><v>0</v></c></row>";
     }
+    const auto farrows = readsheet(far);
+    EXPECT_EQ(scanrows(*farrows).width, lastcolumn);
+    EXPECT_EQ(scanrows(*farrows).datarows, 19999);
+
+    const auto sharedrows = readsheet(shared, "<si><t>" + std::string(1 << 20, 'y') + "</t></si>");
+    TableRow row;
+    ASSERT_TRUE(sharedrows->next(row));
+    const char* held = row.cells.at(0).text.data();
+    EXPECT_EQ(row.cells[0].text, std::string(1 << 20, 'y'));
+    long rows = 1;
+    for (; sharedrows->next(row); ++rows) EXPECT_EQ(row.cells.at(0).text.data(), held);
+    EXPECT_EQ(rows, 20000);
+}
+
+// The bytes of a zip archive whose part `name` says it unpacks to `size` bytes.
+std::string claiming(std::string zip, const std::string& name, std::uint32_t size) {
+    const auto put = [&](std::size_t at) {
+        for (int i = 0; i < 4; ++i) zip[at + i] = static_cast<char>(size >> (8 * i));
+    };
+    const auto le16 = [&](std::size_t at) { return std::size_t(std::uint8_t(zip[at])) | std::size_t(std::uint8_t(zip[at + 1])) << 8; };
+    // Each local header and central directory entry of the part.
+    for (std::size_t at = 0; (at = zip.find("PK", at)) != std::string::npos; ++at) {
+        if (zip.compare(at, 4, "PK\x03\x04") == 0 && zip.compare(at + 30, name.size(), name) == 0 && le16(at + 26) == name.size())
+            put(at + 22);
+        if (zip.compare(at, 4, "PK\x01\x02") == 0 && zip.compare(at + 46, name.size(), name) == 0 && le16(at + 28) == name.size())
+            put(at + 24);
+    }
+    return zip;
+}
+
+// Bombs: a part that says it unpacks to more than any sheet, or to other than
+// it does, and sheets past a spreadsheet's limits, or whose rows or shared
+// strings would fill memory, are refused when met, before memory grows with them.
+TEST(XlsxTable, BombsRefusedWhenMet) {
+    const auto with = [&](const std::string& sheetdata, const std::string& strings = "") {
+        Parts p = workbook({{"Sheet1", "worksheets/sheet1.xml"}}, strings);
+        p["xl/worksheets/sheet1.xml"] = sheetxml(sheetdata);
+        return zipped(p);
+    };
+    const auto repeat = [](const std::string& piece, std::size_t times) {
+        std::string text;
+        text.reserve(piece.size() * times);
+        for (std::size_t i = 0; i < times; ++i) text += piece;
+        return text;
+    };
+    const std::string small = with(R"(<row r="1"><c r="A1"><v>1</v></c></row>)");
+    Parts cutparts = workbook({{"Sheet1", "worksheets/sheet1.xml"}});
+    cutparts["xl/worksheets/sheet1.xml"] = "<worksheet><sheetData><row>";
+    const std::string cut = zipped(cutparts);
     const std::string megabyte(1 << 20, 'x');
     const struct {
         const char* what;
-        std::string sheetdata, strings;
+        std::string bytes;
         std::string message;
     } cases[] = {
-        {"2,000 rows reaching column XFD", far, "",
-         "the sheet would take more than 18 MB of memory for its 90 KB of XML (at cell XFD76): rows reach far to the "
-         "right, or a long text fills many cells"},
-        {"a 1 MB shared string in 2,000 cells", shared, "<si><t>" + megabyte + "</t></si>",
-         "the sheet would take more than 51 MB of memory for its 1122 KB of XML (at cell A52): rows reach far to the "
-         "right, or a long text fills many cells"},
+        {"a sheet that says it unpacks to 2 GB", claiming(small, "xl/worksheets/sheet1.xml", 0x80000000u),
+         "xlsx part xl/worksheets/sheet1.xml is too large to be a worksheet's: it unpacks to 2048 MB"},
+        {"a sheet that says it unpacks to 10^9 bytes, cut short", claiming(cut, "xl/worksheets/sheet1.xml", 1000000000u),
+         "xlsx part xl/worksheets/sheet1.xml cannot be read (damaged archive)"},
+        {"a sheet that unpacks to more than it says", claiming(small, "xl/worksheets/sheet1.xml", 100),
+         "xlsx part xl/worksheets/sheet1.xml cannot be read (damaged archive)"},
+        {"a workbook part that says it unpacks to 100 MB", claiming(small, "xl/workbook.xml", 100u << 20),
+         "xlsx part xl/workbook.xml is too large to be a workbook's: it unpacks to 100 MB"},
+        {"more than 1,048,576 rows", with(repeat("<row/>", lastrow + 1)),
+         "the sheet holds more than 1048576 rows, the most a spreadsheet has"},
+        {"more than 16,384 cells in a row", with("<row>" + repeat(R"(<c r="A1"/>)", lastcolumn + 1) + "</row>"),
+         "row 1 holds more than 16384 cells, the most a spreadsheet row has"},
+        {"a cell without reference past XFD", with(R"(<row r="3"><c r="XFD3"><v>2</v></c><c><v>3</v></c></row>)"),
+         "row 3: a cell lies beyond column XFD, the last a spreadsheet has"},
+        {"a 1 MB shared string in 17 cells of a row",
+         with("<row>" + repeat(R"(<c t="s"><v>0</v></c>)", 17) + "</row>", "<si><t>" + megabyte + "</t></si>"),
+         "row 1 holds more than 16 MB of text (at cell Q1), more than any row of analyses"},
+        {"shared strings of 5,000,000 empty items", with("", repeat("<si/>", 5000000)),
+         "the workbook's shared strings would take more than 64 MB of memory, more than any sheet of analyses needs"},
     };
     for (const auto& c : cases) {
         try {
-            readsheet(c.sheetdata, c.strings);
+            rowsof(*XlsxRows::openbytes(c.bytes));
             ADD_FAILURE() << c.what << ": no error";
         } catch (const TableError& e) {
             EXPECT_EQ(e.what(), c.message) << c.what;
         }
     }
+}
 
-    const Table table = readsheet(shared, "<si><t>" + std::string(1000, 'y') + "</t></si>");
-    ASSERT_EQ(table.rows.size(), 2000u);
-    EXPECT_EQ(table.rows.front().cells[0], std::string(1000, 'y'));
-    for (const TableRow& row : table.rows) EXPECT_EQ(row.cells[0].data(), table.rows.front().cells[0].data());
+// A stop asked for while a sheet is read ends the reading within a block of
+// it, wherever it is asked for; while the shared strings are read, at once.
+TEST(XlsxTable, StopsWithinABlock) {
+    std::string sheetdata, strings;
+    for (int r = 1; r <= 150000; ++r) {
+        const std::string n = std::to_string(r);
+        sheetdata += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"s\"><v>" + std::to_string(r % 1000) + "</v></c><c r=\"B" +
+                     n + "\"><v>50.2</v></c></row>";
+    }
+    for (int i = 0; i < 100000; ++i) strings += "<si><t>sample " + std::to_string(i) + "</t></si>";
+    Parts parts = workbook({{"Sheet1", "worksheets/sheet1.xml"}}, strings);
+    parts["xl/worksheets/sheet1.xml"] = sheetxml(sheetdata);
+    const std::string bytes = zipped(parts);
+    const auto rows = XlsxRows::openbytes(bytes);
+    const double block = 65536.0 / static_cast<double>(parts["xl/worksheets/sheet1.xml"].size());
+    for (double at : {0.0, 0.3, 0.9}) {
+        const std::optional<double> past = readpaststop(*rows, at);
+        ASSERT_TRUE(past) << "at " << at << ": read to its end";
+        EXPECT_LE(*past, block) << "at " << at;
+    }
+
+    const std::string path = (owntestdir() / "stopped.xlsx").string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    std::atomic<bool> stop{true};
+    EXPECT_THROW(XlsxRows::openfile(path, "", &stop), RunCancelled);
 }
 
 // Sheet names come from the file: they reach a message with their control
@@ -354,7 +498,7 @@ TEST(XlsxTable, SheetNamesShownWithoutControlBytes) {
     Parts parts = workbook({{"a&#10;b&#27;[2J", "worksheets/a.xml"}, {"c", "worksheets/missing.xml"}});
     parts["xl/worksheets/a.xml"] = sheetxml(R"(<row r="1"><c r="A1"><v>2</v></c></row>)");
     try {
-        readxlsx(zipped(parts), "nope\x07");
+        XlsxRows::openbytes(zipped(parts), "nope\x07");
         FAIL() << "no error";
     } catch (const TableError& e) {
         EXPECT_STREQ(e.what(), "the xlsx workbook has no sheet 'nope\\x07'; its sheets are 'a\\x0ab\\x1b[2J', 'c'");
@@ -374,9 +518,9 @@ TEST(XlsxTable, FixtureWorkbook) {
         {4, {"Rhyolite", "74.2", "0.2", "13.1", "1.6", "0.05", "0.3", "1.2", "3.9", "4.6", "4.5", "0.15", "1073.15",
              "TRUE"}},
     };
-    EXPECT_EQ(rowsof(readtablefile(path)), glasses);
+    EXPECT_EQ(rowsof(*opentable(path)), glasses);
     // openpyxl stores 9.8 with 16 digits, which read as another double.
-    EXPECT_EQ(rowsof(readtablefile(path, "Second run")),
+    EXPECT_EQ(rowsof(*opentable(path, "Second run")),
               (Rows{{1, {"Sample", "SiO2", "FeO", "MgO", "P_kbar", "T_C"}},
                     {2, {"Picrite", "46.5", "9.800000000000001", "18.5", "15", "1400"}}}));
 }
@@ -387,16 +531,26 @@ TEST(TableFile, ByExtension) {
     EXPECT_TRUE(istablefile("b.Xlsx"));
     EXPECT_FALSE(istablefile("melts.txt"));
     EXPECT_FALSE(istablefile("csv"));
-    EXPECT_THROW(readtablefile(QUORVEX_SOURCE_DIR "/tests/fixtures/tables/feot_ratio.csv", "Sheet1"), TableError);
-    EXPECT_THROW(readtablefile(QUORVEX_SOURCE_DIR "/tests/fixtures/tables/none.csv"), FileError);
+    EXPECT_THROW(opentable(QUORVEX_SOURCE_DIR "/tests/fixtures/tables/feot_ratio.csv", "Sheet1"), TableError);
+    EXPECT_THROW(opentable(QUORVEX_SOURCE_DIR "/tests/fixtures/tables/none.csv"), FileError);
     // A folder is said to be one, rather than failing on its first read.
     const std::filesystem::path folder = owntestdir() / "x.csv";
     std::filesystem::create_directories(folder);
     try {
-        readtablefile(folder.string());
+        opentable(folder.string());
         ADD_FAILURE() << "no error";
     } catch (const FileError& e) {
         EXPECT_EQ(e.what(), folder.string() + ": is a folder, not a spreadsheet");
+    }
+    // Read twice, a spreadsheet cannot come from a pipe.
+    const std::string pipe = (owntestdir() / "pipe.csv").string();
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    try {
+        opentable(pipe);
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.what(), pipe + ": is no regular file: a spreadsheet is read twice, which a pipe cannot be");
     }
 }
 

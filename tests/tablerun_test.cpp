@@ -1,6 +1,6 @@
 // Spreadsheets run as composition files are: the same report, the header's
-// mapping told first, and rows that cannot be read failing the run once the
-// others are written.
+// mapping told once the rows are read, and rows that cannot be read failing
+// the run once the others are written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +15,8 @@
 #include "run/tablesource.h"
 #include "table/compositionwriter.h"
 #include "table/tableerror.h"
+#include "table/tablefile.h"
+#include "tests/tabletext.h"
 #include "tests/testdir.h"
 #include "tests/filetext.h"
 
@@ -166,8 +168,7 @@ TEST_F(TableRun, RecordWarningsAsInTheEquivalentCompositionFile) {
         Heard fromtable;
         runreport(table.string(), &fromtable);
         std::ostringstream composition;
-        std::string summary;
-        writecomposition(composition, readtable(table.string(), {}, summary).records);
+        writecomposition(composition, recordsof(*opentable(table.string()), {}).records);
         Heard fromcomposition;
         runreport(write("t.txt", composition.str()).string(), &fromcomposition);
         std::vector<std::string> expected, heard;
@@ -193,6 +194,15 @@ TEST_F(TableRun, ConditionsForRowsWithout) {
 }
 
 // Every record of a source, as the run's melts.
+// The records of the spreadsheet at path, as a run reads them, and its summary.
+std::vector<RecordValues> valuesof(const fs::path& path, const TableSettings& settings, std::string& summary) {
+    TableSource table(path.string(), settings, {});
+    std::vector<RecordValues> values;
+    while (std::optional<RecordValues> v = table.nextvalues()) values.push_back(std::move(*v));
+    summary = table.summary();
+    return values;
+}
+
 std::vector<quorvex::Melt> meltsof(MeltSource& source) {
     std::vector<quorvex::Melt> melts;
     while (std::optional<quorvex::Melt> melt = source.next()) melts.push_back(*melt);
@@ -212,7 +222,9 @@ TEST_F(TableRun, NegativeAmountsGiveTheSameMeltByEveryRoute) {
 
     std::string summary;
     std::ostringstream composition;
-    writecomposition(composition, readtable(table.string(), {}, summary).records);
+    CompositionWriter writer(composition);
+    for (const RecordValues& v : valuesof(table, {}, summary)) writer.write(v.title, v.P, v.celsius, v.wt);
+    writer.finish();
     std::istringstream text(composition.str());
     RecordReader reader(text, "neg.txt", {});
     const std::vector<quorvex::Melt> fromcomposition = meltsof(reader);
@@ -247,20 +259,20 @@ TEST_F(TableRun, FeOWithARatioForEveryRowIsTotalIron) {
     TableSettings settings;
     settings.options.fe3 = 0.12;
     std::string summary, totalsummary;
-    const TableRecords read = readtable(feo.string(), settings, summary);
-    const TableRecords total = readtable(feot.string(), settings, totalsummary);
-    ASSERT_EQ(read.records.size(), 1u);
-    ASSERT_EQ(total.records.size(), 1u);
-    EXPECT_EQ(read.records[0].oxidewt, total.records[0].oxidewt);
-    EXPECT_GT(read.records[0].oxidewt[Fe2O3], 0);
+    const std::vector<RecordValues> read = valuesof(feo, settings, summary);
+    const std::vector<RecordValues> total = valuesof(feot, settings, totalsummary);
+    ASSERT_EQ(read.size(), 1u);
+    ASSERT_EQ(total.size(), 1u);
+    EXPECT_EQ(read[0].wt, total[0].wt);
+    EXPECT_GT(read[0].wt[Fe2O3], 0);
     EXPECT_NE(summary.find("'FeO' taken as total iron, as no column gives Fe2O3: split at the ferric ratio"),
               std::string::npos) << summary;
     EXPECT_EQ(summary.find("Fe2O3"), summary.find("Fe2O3: split")) << "Fe2O3 is not among the oxides taken as 0";
     EXPECT_NE(summary.find("iron as total iron split at a ratio in 1 row"), std::string::npos) << summary;
     // Without the ratio FeO is FeO, as analysed.
-    const TableRecords plain = readtable(feo.string(), {}, summary);
-    EXPECT_EQ(plain.records.at(0).oxidewt[FeO], 9);
-    EXPECT_EQ(plain.records.at(0).oxidewt[Fe2O3], 0);
+    const std::vector<RecordValues> plain = valuesof(feo, {}, summary);
+    EXPECT_EQ(plain.at(0).wt[FeO], 9);
+    EXPECT_EQ(plain.at(0).wt[Fe2O3], 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The figure and the tables as they go into a paper: every name whole,
 // which QFM each line and column is, a true minus sign, a band that holds in
-// print, several records on one plot, and the figure saved at a journal's sizes.
+// print, each record's pressure and temperature, several records on one plot,
+// the figure saved at a journal's sizes; the summary table and the methods
+// paragraph as the batch command gives them for the same run.
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QAreaSeries>
@@ -20,6 +22,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QImage>
+#include <QClipboard>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
@@ -28,10 +32,16 @@
 #include "model/crosschecks.h"
 #include "model/evaluate.h"
 #include "model/montecarlo.h"
+#include "run/provenance.h"
+#include "run/targettext.h"
+#include "textio/errors.h"
 #include "shell/contrast.h"
+#include "shell/exportwork.h"
 #include "shell/fugacityplot.h"
 #include "shell/plotlines.h"
+#include "shell/pathview.h"
 #include "shell/recordtable.h"
+#include "shell/summarywork.h"
 #include "harness.h"
 
 using namespace quorvex;
@@ -54,6 +64,38 @@ void choose(const Harness& h, const QString& key, bool on) {
 // The two records of the composition file and a rhyolite, each at a P and T of its own.
 QByteArray threerecords() {
     return QByteArray(goodcomposition).replace("*\n", "rhyolite R\n2 850 75 0.2 13 0.9 0.6 0.2 1 3.8 4.5 4\n*\n");
+}
+
+// What quorvex-batch prints on standard output; empty when it fails.
+QByteArray batchoutput(const QStringList& arguments) {
+    QProcess batch;
+    batch.start(QUORVEX_BATCH, arguments);
+    if (!batch.waitForFinished(120000) || batch.exitStatus() != QProcess::NormalExit || batch.exitCode() != 0) {
+        qWarning("quorvex-batch %s: %s", qPrintable(arguments.join(' ')), batch.readAllStandardError().constData());
+        return {};
+    }
+    return batch.readAllStandardOutput();
+}
+
+// The window's run made as the batch command's options ask: the draws, the
+// target solved, the empirical models' curves shown.
+void askasbatch(Harness& h, long draws, const QString& target, bool models) {
+    if (draws > 0) {
+        MonteCarlo mc;
+        mc.draws = draws;
+        mc.seed = 7;
+        h.form.results()->setmontecarlo(mc);
+    }
+    if (!target.isEmpty()) h.solve(*parsetarget(target.toStdString()));
+    choose(h, "ShowEmpiricalModels", models);
+}
+
+QStringList batchoptions(long draws, const QString& target, bool models) {
+    QStringList options;
+    if (draws > 0) options << "--mc" << QString::number(draws) << "--seed" << "7";
+    if (!target.isEmpty()) options << "--target" << target;
+    if (models) options << "--models";
+    return options;
 }
 
 // The hue angle between two colours, 0 to 180 degrees.
@@ -80,6 +122,11 @@ private slots:
                           "A,50.2,1.6,14.9,9.45,7.7,11.4,2.7,0.16,0.12,1,1250,-8.1\n"
                           "B,50.2,1.6,14.9,9.45,7.7,11.4,2.7,0.16,0.3,1,1250,\n"
                           "C,50.2,1.6,14.9,9.45,7.7,11.4,2.7,0.16,0.3,1,1250,-5.5\n"));
+        QVERIFY(writefile(path("three.txt"), threerecords()));
+        // No pressure column: the window asks for it, the batch command takes --pressure.
+        QVERIFY(writefile(path("nopressure.csv"), "Sample,SiO2,TiO2,Al2O3,FeOT,MgO,CaO,Na2O,K2O,Fe3FeT,T_C\n"
+                                                  "A,50.2,1.6,14.9,9.45,7.7,11.4,2.7,0.16,0.12,1250\n"
+                                                  "B,58,0.9,17,7,3.5,7,3.5,1.5,0.3,1100\n"));
     }
     void init() { saveplotchoices(PlotChoices{}); }
 
@@ -233,7 +280,6 @@ private slots:
     // and in the target's ratio; a true minus sign on the axis. The records
     // differ in P and T: no buffer line, and a note says why.
     void threeRecordsTogether() {
-        QVERIFY(writefile(path("three.txt"), threerecords()));
         Harness h(dir.path());
         QVERIFY(h.exposed);
         h.run(path("three.txt"));
@@ -361,6 +407,194 @@ private slots:
         for (int k : {0, 1})
             QCOMPARE(measured()->pointConfiguration(k).value(QXYSeries::PointConfiguration::Color).value<QColor>(),
                      lineof(h, QString("record %1").arg(2 * k + 1))->pen().color());
+    }
+
+    // One record's curve is named in the legend with where the record was
+    // taken, as each curve of a plot of several is: a true minus sign below 0 °C.
+    void conditionsOfOneRecord() {
+        QVERIFY(writefile(path("cold.txt"), QByteArray(goodcomposition).replace("*\n", "cold glass\n0.5 -20 50.2 1.6 "
+                                                                                      "14.9 8.1 1.5 7.7 11.4 2.7 0.16 0.3\n*\n")));
+        Harness h(dir.path());
+        QVERIFY(h.exposed);
+        h.run(path("cold.txt"));
+        const char* const named[] = {"5 kbar, 1250 °C", "10 kbar, 1100 °C", "0.5 kbar, −20 °C"};
+        for (int record = 0; record < 3; ++record) {
+            h.select(record);
+            const QStringList legend = legendnames(chartof(h));
+            QVERIFY2(legend.contains(QString::fromUtf8("log fO₂, ") + QString::fromUtf8(named[record])),
+                     qPrintable(legend.join(" | ")));
+            QVERIFY2(!legend.join(' ').contains('-'), qPrintable(legend.join(" | ")));
+        }
+    }
+
+    // The legend in rows inside the chart at any width, though its curve's
+    // entry, with the record's conditions, is long and narrow ones follow it.
+    void legendInsideAtEveryWidth() {
+        QVERIFY(writefile(path("decimals.txt"), QByteArray(goodcomposition).replace("\n5 1250 ", "\n13.64 1218 ")));
+        Harness h(dir.path());
+        QVERIFY(h.exposed);
+        h.run(path("decimals.txt"));
+        FugacityPlot plot;
+        plot.draw(&h.melt(0), {}, Target{});
+        plot.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plot));
+        for (int width = 500; width <= 900; width += 5) {
+            plot.resize(width, 400);
+            QCoreApplication::processEvents();
+            QRectF legend;
+            for (QGraphicsItem* item : plot.chart()->legend()->childItems())
+                for (QGraphicsItem* entry : item->childItems())
+                    if (entry->isVisible()) legend |= entry->sceneBoundingRect();
+            QVERIFY2(plot.chart()->sceneBoundingRect().contains(legend),
+                     qPrintable(QString("at %1: the legend ends at %2").arg(width).arg(legend.right())));
+        }
+    }
+
+    // Export → Summary table writes the bytes quorvex-batch --summary writes
+    // for the same file and options, rounded as the dialog's filter says,
+    // as --digits does, and the same provenance beside it.
+    void summaryAsTheBatchWrites_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("draws");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("models");
+        QTest::addColumn<int>("decimals");  // 0: in full
+        QTest::addColumn<QStringList>("given");  // the batch command's options for what the window asked
+        QTest::newRow("in full") << "good.txt" << 0 << "" << false << 0 << QStringList();
+        QTest::newRow("drawn, a target, the models, 3 decimals") << "three.txt" << 40 << "qfm+0.5" << true << 3 << QStringList();
+        QTest::newRow("a spreadsheet given its pressure") << "nopressure.csv" << 0 << "nno-1" << false << 2
+                                                          << QStringList{"--pressure", "2"};
+    }
+    void summaryAsTheBatchWrites() {
+        QFETCH(QString, file);
+        QFETCH(int, draws);
+        QFETCH(QString, target);
+        QFETCH(bool, models);
+        QFETCH(int, decimals);
+        QFETCH(QStringList, given);
+        Harness h(dir.path());
+        QVERIFY(h.exposed);
+        h.form.setconditionsasker([](const QString&, const MissingConditions&) {
+            TableOptions options;
+            options.pressure = 2;
+            return std::optional(options);
+        });
+        h.run(path(file));
+        QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
+        askasbatch(h, draws, target, models);
+        const QString saved = path("window summary.csv");
+        QString offered;
+        h.form.setsavechooser([&](const TForm1::SaveRequest& request) {
+            offered = request.filters.value(0);
+            if (request.chosenfilter) *request.chosenfilter = request.filters.value(decimals);
+            return saved;
+        });
+        h.form.findChild<QAction*>("ExportSummary")->trigger();
+        QVERIFY(h.waitjob());
+        QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
+        QCOMPARE(offered, QString("Summary table, full precision (*.csv)"));
+        QCOMPARE(h.text("Notice"), "Summary table written to " + QDir::toNativeSeparators(saved));
+
+        QStringList arguments = batchoptions(draws, target, models) << given << "--summary" << path("batch.csv");
+        if (decimals > 0) arguments << "--digits" << QString::number(decimals);
+        QVERIFY(!batchoutput(arguments << path(file)).isEmpty());
+        const QByteArray table = filebytes(saved);
+        QCOMPARE(table.count("\r\n"), qsizetype(h.records().size() + 1));
+        QCOMPARE(table, filebytes(path("batch.csv")));
+        QCOMPARE(filebytes(path("window summary.meta.json")), filebytes(path("batch.meta.json")));
+    }
+
+    // Export CSV writes the bytes quorvex-batch --csv writes for the same
+    // file, and the same provenance beside it.
+    void csvAsTheBatchWrites_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("models");
+        QTest::addColumn<QStringList>("given");
+        QTest::newRow("a composition file") << "good.txt" << false << QStringList();
+        QTest::newRow("a spreadsheet given its pressure, the models") << "nopressure.csv" << true
+                                                                      << QStringList{"--pressure", "2"};
+    }
+    void csvAsTheBatchWrites() {
+        QFETCH(QString, file);
+        QFETCH(bool, models);
+        QFETCH(QStringList, given);
+        Harness h(dir.path());
+        QVERIFY(h.exposed);
+        h.form.setconditionsasker([](const QString&, const MissingConditions&) {
+            TableOptions options;
+            options.pressure = 2;
+            return std::optional(options);
+        });
+        h.run(path(file));
+        // A target and draws are no columns of the long table.
+        askasbatch(h, 40, "qfm+0.5", models);
+        h.savename = path("window.csv");
+        QTest::mouseClick(h.part<QPushButton>("ExportCsv"), Qt::LeftButton);
+        QVERIFY(h.waitjob());
+        QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
+        QVERIFY(!batchoutput(batchoptions(0, "", models) << given << "--csv" << path(file)).isEmpty());
+        const QString beside = path(QFileInfo(file).completeBaseName() + "_o");
+        QCOMPARE(filebytes(h.savename), filebytes(beside + ".csv"));
+        QCOMPARE(filebytes(path("window.meta.json")), filebytes(beside + ".meta.json"));
+    }
+
+    // A table cancelled part way leaves an earlier file of its name as it
+    // was, and writes no provenance for itself.
+    void cancelledExportKeepsTheEarlierFile_data() {
+        QTest::addColumn<bool>("summary");
+        QTest::newRow("CSV") << false;
+        QTest::newRow("summary table") << true;
+    }
+    void cancelledExportKeepsTheEarlierFile() {
+        QFETCH(bool, summary);
+        Harness h(dir.path());
+        h.run(path("three.txt"));
+        QVERIFY(writefile(path("kept.csv"), "earlier\n"));
+        const std::string kept = path("kept.csv").toStdString();
+        ExportedRun run;
+        run.settings.montecarlo = MonteCarlo{.draws = 1000};
+        const Job::Work work = summary ? summarywork(kept, h.records(), run, std::nullopt) : exportwork(kept, h.records(), run);
+        const std::atomic<bool> cancel{true};
+        Job::Progress progress;
+        QVERIFY_THROWS_EXCEPTION(RunCancelled, work(cancel, progress));
+        QCOMPARE(filebytes(path("kept.csv")), QByteArray("earlier\n"));
+        QVERIFY(!QFileInfo::exists(path("kept.meta.json")));
+        QCOMPARE(QDir(dir.path()).entryList({"kept*"}), QStringList{"kept.csv"});
+    }
+
+    // Copy → Methods paragraph puts on the clipboard what quorvex-batch
+    // --methods prints for the same run: the draws, the target once solved,
+    // the empirical models when shown, the path once the Path page drew one.
+    void methodsAsTheBatchPrints_data() {
+        QTest::addColumn<int>("draws");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("models");
+        QTest::addColumn<bool>("path");
+        QTest::newRow("the model alone") << 0 << "" << false << false;
+        QTest::newRow("drawn, a target, the models") << 40 << "nno-1" << true << false;
+        QTest::newRow("along a path") << 0 << "" << false << true;
+    }
+    void methodsAsTheBatchPrints() {
+        QFETCH(int, draws);
+        QFETCH(QString, target);
+        QFETCH(bool, models);
+        QFETCH(bool, path);
+        Harness h(dir.path());
+        QVERIFY(h.exposed);
+        h.run(this->path("good.txt"));
+        askasbatch(h, draws, target, models);
+        QStringList arguments = batchoptions(draws, target, models);
+        if (path) {
+            // The page's path as it opens: 10 kbar and 1300 °C to 1 bar and 1200 °C, 50 points, closed.
+            h.part<QTabWidget>("ResultsTabs")->setCurrentWidget(h.form.results()->pathview());
+            QTRY_VERIFY(!h.form.results()->pathview()->steps().empty());
+            arguments << "--path-from" << "10:1300" << "--path-to" << "0.001:1200";
+        }
+        QApplication::clipboard()->clear();
+        h.form.results()->findChild<QAction*>("CopyMethods")->trigger();
+        const QByteArray printed = batchoutput(arguments << "--methods");
+        QVERIFY(!printed.isEmpty());
+        QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8(printed));
     }
 
     // Saved at a journal's column width: a PDF page and an SVG of that width

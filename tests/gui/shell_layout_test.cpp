@@ -68,13 +68,15 @@ private slots:
         QTest::newRow("ExportCsv") << QByteArray("ExportCsv") << QByteArray("QPushButton") << QRect(360, 8, 100, 25)
                                    << QString::fromUtf8("Export CSV…");
         QTest::newRow("WarningStatus") << QByteArray("WarningStatus") << QByteArray("QLabel")
-                                       << QRect(472, 8, 220, 25) << QString();
+                                       << QRect(484, 8, 208, 25) << QString();
         QTest::newRow("About") << QByteArray("About") << QByteArray("QToolButton") << QRect(700, 8, 25, 25) << "?";
+        QTest::newRow("ExportChoices") << QByteArray("ExportChoices") << QByteArray("QToolButton") << QRect(460, 8, 12, 25)
+                                       << QString();
         QTest::newRow("RecentFiles") << QByteArray("RecentFiles") << QByteArray("QToolButton") << QRect(83, 8, 12, 25)
                                      << QString();
         QTest::newRow("ResultsToggle") << QByteArray("ResultsToggle") << QByteArray("QPushButton")
                                        << QRect(733, 8, 80, 25) << "Results";
-        QTest::newRow("Notice") << QByteArray("Notice") << QByteArray("QLabel") << QRect(472, 34, 341, 14) << QString();
+        QTest::newRow("Notice") << QByteArray("Notice") << QByteArray("QLabel") << QRect(484, 34, 329, 14) << QString();
     }
     void parts() {
         QFETCH(QByteArray, name);
@@ -149,7 +151,8 @@ private slots:
             QVERIFY2(text + 12 <= button->width(), qPrintable(QString("%1: %2 for %3").arg(name).arg(button->width()).arg(text)));
         }
         QVERIFY(part<QWidget>(form, "Exit")->geometry().left() > part<QWidget>(form, "Run")->geometry().right());
-        const QRect exportat = part<QWidget>(form, "ExportCsv")->geometry();
+        const QRect exportat = part<QWidget>(form, "ExportChoices")->geometry();
+        QCOMPARE(exportat.left(), part<QWidget>(form, "ExportCsv")->geometry().right() + 1);
         QVERIFY(part<QWidget>(form, "WarningStatus")->geometry().left() > exportat.right());
         QVERIFY(part<QWidget>(form, "Notice")->geometry().left() > exportat.right());
         QApplication::setFont(usual);
@@ -208,7 +211,7 @@ private slots:
         QTRY_COMPARE(form.size(), size);
         QCOMPARE(part<QWidget>(form, "Bevel1")->geometry(), QRect(0, 0, size.width(), 49));
         QCOMPARE(placed(form, part<QWidget>(form, "Memo1")), QRect(0, 49, size.width(), size.height() - 49));
-        QCOMPARE(part<QWidget>(form, "WarningStatus")->geometry(), QRect(472, 8, std::max(0, size.width() - 601), 25));
+        QCOMPARE(part<QWidget>(form, "WarningStatus")->geometry(), QRect(484, 8, std::max(0, size.width() - 613), 25));
         QCOMPARE(part<QWidget>(form, "About")->geometry(), QRect(size.width() - 121, 8, 25, 25));
         QCOMPARE(part<QWidget>(form, "ResultsToggle")->geometry(), QRect(size.width() - 88, 8, 80, 25));
         QCOMPARE(part<QWidget>(form, "Label1")->geometry(), QRect(232, 8, 104, 33));

@@ -177,7 +177,7 @@ private slots:
         h.select(1);
         const QString own = "own ratio " + QString::fromStdString(fieldreal(h.melt(1).ownratio, 0, 4));
         // No target is solved: the legend names no star.
-        const QString curve = QString::fromUtf8("log fO₂");
+        const QString curve = QString::fromUtf8("log fO₂, 10 kbar, 1100 °C");
         QCOMPARE(legendnames(chartof(h)), QStringList({curve, "QFM (model)", "NNO (model)", "CCO (model)", "table", own}));
         for (const EmpiricalModel& m : empiricalmodels()) QVERIFY(drawn(h, qtext(m.name)).isEmpty());
 

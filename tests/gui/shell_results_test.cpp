@@ -141,8 +141,8 @@ private slots:
         Harness h(dir.path());
         QVERIFY(h.exposed);
         h.run(path("warn.txt"));
-        const QStringList names = {"ExportCsv", "WarningStatus", "Label1", "Label2", "Run", "Exit", "RecentFiles", "ResultsToggle", "About", "Notice"};
-        for (int i = 0; i < 2; ++i)
+        const QStringList names = {"ExportCsv", "ExportChoices", "WarningStatus", "Label1", "Label2", "Run", "Exit", "RecentFiles", "ResultsToggle", "About", "Notice"};
+        for (int i = 0; i < 3; ++i)
             for (int j = i + 1; j < names.size(); ++j) {
                 const QRect a = h.part<QWidget>(qPrintable(names[i]))->geometry();
                 const QRect b = h.part<QWidget>(qPrintable(names[j]))->geometry();

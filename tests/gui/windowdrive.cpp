@@ -1,7 +1,7 @@
 // Drives the window through one run without a user, for timings, memory
 // figures and screenshots:
-//   windowdrive [--draws N] [--dark] [--tab NAME] [--together] [--shot PNG] [--save FIGURE [--mm WIDTH]]
-//               FILE [WIDTHxHEIGHT|max|open] [SECONDS] [TARGET]
+//   windowdrive [--draws N] [--dark] [--tab NAME] [--together] [--menu BUTTON] [--shot PNG]
+//               [--save FIGURE [--mm WIDTH]] FILE [WIDTHxHEIGHT|max|open] [SECONDS] [TARGET]
 // runs FILE, prints the run's time, holds the window up SECONDS after it (0
 // by default), then quits. The window is set to the size given (the design
 // size by default; max: the whole screen) before the run and again after it,
@@ -10,7 +10,8 @@
 // iw-2) the first record's ratio for it is solved; with --draws, the first
 // record is drawn N times within its uncertainties. --dark gives the window
 // a dark palette, --tab brings a results tab (Table, Models) to the front,
-// --together plots the records in view in the table together, --shot saves
+// --together plots the records in view in the table together, --menu opens
+// the menu of a button (ExportChoices, Copy) under it, --shot saves
 // the window as a picture when it quits, --save the plot as Save plot does
 // (PNG, SVG or PDF by its extension), at a journal's width in mm with --mm.
 // "ready" is printed once all of it is on screen.
@@ -18,11 +19,13 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <cstdio>
 
 #include "run/targettext.h"
@@ -44,12 +47,13 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption shot("shot", "Save the window as a picture when it quits.", "PNG");
     const QCommandLineOption save("save", "Save the plot when it quits.", "FIGURE");
     const QCommandLineOption mm("mm", "The width of the saved plot in mm.", "WIDTH", "0");
-    options.addOptions({draws, dark, tab, together, shot, save, mm});
+    const QCommandLineOption menu("menu", "Open the menu of this button once ready.", "BUTTON");
+    options.addOptions({draws, dark, tab, together, menu, shot, save, mm});
     options.addPositionalArgument("FILE", "The composition file to run.");
     options.process(app);
     const QStringList args = options.positionalArguments();
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: windowdrive [--draws N] [--dark] [--tab NAME] [--together] [--shot PNG] "
+        std::fprintf(stderr, "usage: windowdrive [--draws N] [--dark] [--tab NAME] [--together] [--menu BUTTON] [--shot PNG] "
                              "[--save FIGURE [--mm WIDTH]] FILE [WIDTHxHEIGHT|max|open] [SECONDS] [TARGET]\n");
         return 2;
     }
@@ -99,6 +103,14 @@ int main(int argc, char* argv[]) {
         QObject::connect(ready, &QTimer::timeout, [&, ready] {
             if (montecarlo.draws > 0 && !form.results()->spread()) return;
             ready->stop();
+            if (options.isSet(menu)) {
+                QWidget* button = form.findChild<QWidget*>(options.value(menu));
+                QMenu* shown = nullptr;
+                if (auto* push = qobject_cast<QPushButton*>(button)) shown = push->menu();
+                if (auto* tool = qobject_cast<QToolButton*>(button)) shown = tool->menu();
+                // Under the button's right end, so that it stays over the window.
+                if (shown) shown->popup(button->mapToGlobal(QPoint(button->width() - shown->sizeHint().width(), button->height())));
+            }
             std::printf("ready\n");
             std::fflush(stdout);
             QTimer::singleShot(hold * 1000, &app, [&] {

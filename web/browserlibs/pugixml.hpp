@@ -1,9 +1,10 @@
 #pragma once
 // The part of pugixml's interface the xlsx reader uses, for the page: the XML
-// is parsed by the browser (DOMParser), through the page's JavaScript, into a
-// tree of elements and texts, so that the reader's logic and messages are the
-// native ones. Comments and processing instructions are left out, as pugixml's
-// default leaves them; texts of blanks alone are kept, as with parse_ws_pcdata.
+// is parsed by the page's SAX parser, through expat.h's stand-in, into a tree
+// of elements and texts, so that the reader's logic and messages are the
+// native ones. Comments and processing instructions are left out, as
+// pugixml's default leaves them; texts of blanks alone are kept, as with
+// parse_ws_pcdata.
 #include <cstddef>
 #include <memory>
 #include <string>

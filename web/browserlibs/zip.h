@@ -1,9 +1,9 @@
 #pragma once
 // The part of libzip's interface the xlsx reader uses, for the page: the
-// archive is read by the browser's zip library (fflate), through the page's
-// JavaScript, so that the reader's checks and messages are the native ones.
+// archive's directory is read here, and its deflated parts are inflated as a
+// stream by the page's zip library (fflate, through web/site/xlsxhooks.js), so
+// that the reader's checks, budgets and messages are the native ones.
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,21 +21,32 @@ inline void zip_error_fini(zip_error_t*) {}
 
 // The archive's bytes, not owned.
 struct zip_source_t {
-    const void* data;
-    zip_uint64_t size;
+    const unsigned char* data;
+    std::size_t size;
 };
 inline zip_source_t* zip_source_buffer_create(const void* data, zip_uint64_t size, int, zip_error_t*) {
-    return new zip_source_t{data, size};
+    return new zip_source_t{static_cast<const unsigned char*>(data), static_cast<std::size_t>(size)};
 }
 inline void zip_source_free(zip_source_t* source) { delete source; }
 
-// An archive as its central directory lists it: each part's name and declared size.
-struct zip_t {
-    std::unique_ptr<zip_source_t> source;
-    std::vector<std::string> names;
-    std::vector<zip_uint64_t> sizes;
+// One entry of the central directory.
+struct ZipEntry {
+    std::string name;
+    unsigned method;                  // 0 stored, 8 deflated
+    std::uint64_t packed, size;       // compressed and uncompressed bytes
+    std::uint64_t header;             // offset of its local header
 };
-// Nothing for bytes that are no zip archive; takes the source when it opens.
+
+struct zip_t {
+    std::string owned;  // the file's bytes, for an archive opened by its path
+    const unsigned char* data;
+    std::size_t size;
+    std::vector<ZipEntry> entries;
+};
+// Nothing for what is no zip archive (ZIP64 archives included: no workbook
+// part comes near 4 GB). zip_open reads the whole file, which the page holds
+// in memory anyway; zip_open_from_source takes the source when it opens.
+zip_t* zip_open(const char* path, int flags, int* error);
 zip_t* zip_open_from_source(zip_source_t* source, int flags, zip_error_t*);
 inline void zip_discard(zip_t* zip) { delete zip; }
 
@@ -47,14 +58,16 @@ struct zip_stat_t {
 };
 int zip_stat_index(zip_t* zip, zip_uint64_t index, zip_flags_t, zip_stat_t* stat);
 
-// A part inflated whole when opened; nothing for a damaged one.
+// A part being read: a stored one straight from the archive, a deflated one
+// through an inflater of the page's.
 struct zip_file_t {
-    std::vector<unsigned char> bytes;
-    std::size_t at = 0;
+    const zip_t* zip;
+    std::uint64_t start, packed;  // its compressed bytes in the archive
+    std::uint64_t at = 0;         // of a stored part, bytes given
+    int inflater = 0;             // 0: stored
 };
+// Nothing for a local header that is damaged or a method other than these two.
 zip_file_t* zip_fopen_index(zip_t* zip, zip_uint64_t index, zip_flags_t);
+// -1 for deflated data that is damaged.
 zip_int64_t zip_fread(zip_file_t* file, void* into, zip_uint64_t n);
-inline int zip_fclose(zip_file_t* file) {
-    delete file;
-    return 0;
-}
+int zip_fclose(zip_file_t* file);

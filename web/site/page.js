@@ -10,7 +10,6 @@ const $ = (id) => document.getElementById(id);
 const page = {
   core: null,          // the module on the page's own thread
   file: null,          // { name, bytes }
-  trace: emptytrace(), // what the module read of a workbook, for the workers
   sheet: '',
   conditions: {},      // pressure, temperature, fe3 for rows that give none
   run: null,           // the last run's results
@@ -40,8 +39,6 @@ async function openfile(file) {
   page.file = { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
   page.sheet = '';
   page.conditions = {};
-  page.trace = emptytrace();
-  Object.assign(page.core, workbookhooks(page.trace));
   for (const el of document.querySelectorAll('.filename')) el.textContent = file.name;
   const fs = page.core.FS;
   if (!fs.analyzePath('/in').exists) fs.mkdir('/in');
@@ -105,7 +102,7 @@ async function startrun(extra) {
   for (let i = 0; i < n; ++i) {
     const first = Math.floor((i * records) / n);
     const end = i === n - 1 ? -1 : Math.floor(((i + 1) * records) / n);
-    page.jobs.push(startjob({ kind: 'share', wasm: page.wasm, name: page.file.name, bytes: page.file.bytes, trace: page.trace,
+    page.jobs.push(startjob({ kind: 'share', wasm: page.wasm, name: page.file.name, bytes: page.file.bytes,
                               options: { ...o, first, end } },
                             (count) => {
                               done[i] = count;
@@ -296,7 +293,7 @@ function redraw() {
 async function drawband() {
   if (!page.run || !page.selected) return;
   const record = page.selected;
-  const job = startjob({ kind: 'band', wasm: page.wasm, name: page.file.name, bytes: page.file.bytes, trace: page.trace,
+  const job = startjob({ kind: 'band', wasm: page.wasm, name: page.file.name, bytes: page.file.bytes,
                          options: page.run.options, record }, () => {});
   page.jobs.push(job);
   try {
@@ -313,6 +310,7 @@ async function drawband() {
 async function main() {
   page.wasm = Uint8Array.from(atob(quorvexwasm), (c) => c.charCodeAt(0));
   page.core = await Quorvex({ wasmBinary: page.wasm, print() {}, printErr() {} });
+  Object.assign(page.core, xlsxhooks(xlsxlibs()));
   $('file').onchange = () => { if ($('file').files[0]) openfile($('file').files[0]); };
   const drop = $('drop');
   drop.ondragover = (e) => { e.preventDefault(); drop.classList.add('over'); };

@@ -9,8 +9,10 @@ function quorvexworker() {
   let module = null;
   self.onmessage = async (event) => {
     const job = event.data;
-    if (!module) module = await Quorvex({ wasmBinary: job.wasm, print() {}, printErr() {} });
-    Object.assign(module, workbookreplay(job.trace));
+    if (!module) {
+      module = await Quorvex({ wasmBinary: job.wasm, print() {}, printErr() {} });
+      Object.assign(module, xlsxhooks(xlsxlibs()));
+    }
     if (!module.FS.analyzePath('/in').exists) module.FS.mkdir('/in');
     module.FS.chdir('/in');
     module.FS.writeFile(job.name, job.bytes);
@@ -29,7 +31,7 @@ const workerurl = (() => {
   return () => {
     if (!url) {
       const text = `'use strict';\nvar _scriptDir;\nvar Quorvex = ${Quorvex.toString()};\n` +
-        `${workbookreplay.toString()}\n(${quorvexworker.toString()})();\n`;
+        `${xlsxlibs.toString()}\n${xlsxhooks.toString()}\n(${quorvexworker.toString()})();\n`;
       url = URL.createObjectURL(new Blob([text], { type: 'text/javascript' }));
     }
     return url;
