@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
   fonts-freefont-ttf fonts-liberation2
-  libtbb-dev libcli11-dev libzip-dev libpugixml-dev libexpat1-dev libssl-dev nlohmann-json3-dev
+  libtbb-dev libcli11-dev libzip-dev libpugixml-dev libexpat1-dev libssl-dev nlohmann-json3-dev libfmt-dev
   python3 python3-dev pybind11-dev python3-pybind11
   python3-numpy python3-pandas python3-pytest python3-dask python3-distributed python3-matplotlib python3-openpyxl
   python3-venv python3-setuptools python3-wheel

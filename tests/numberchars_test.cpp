@@ -13,7 +13,7 @@
 
 namespace {
 
-// The snprintf forms, which a library without floating-point to_chars uses,
+// The fmt forms, which a library without floating-point to_chars uses,
 // give to_chars's bytes: held against this library's to_chars.
 std::string text(std::to_chars_result r, char* first) {
     EXPECT_EQ(r.ec, std::errc());
@@ -39,16 +39,16 @@ std::vector<double> samples() {
     return v;
 }
 
-TEST(NumberChars, PrintfFormsAreToCharsBytes) {
+TEST(NumberChars, FmtFormsAreToCharsBytes) {
     char a[2000], b[2000];
     for (double x : samples()) {
-        EXPECT_EQ(text(printfchars::shortest(a, a + sizeof a, x), a), text(std::to_chars(b, b + sizeof b, x), b)) << x;
+        EXPECT_EQ(text(fmtchars::shortest(a, a + sizeof a, x), a), text(std::to_chars(b, b + sizeof b, x), b)) << x;
         for (int p : {0, 1, 2, 3, 4, 12, 16}) {
-            EXPECT_EQ(text(printfchars::scientific(a, a + sizeof a, x, p), a),
+            EXPECT_EQ(text(fmtchars::scientific(a, a + sizeof a, x, p), a),
                       text(std::to_chars(b, b + sizeof b, x, std::chars_format::scientific, p), b))
                 << x << " " << p;
             if (std::fabs(x) < 1e30 || !std::isfinite(x))
-                EXPECT_EQ(text(printfchars::fixed(a, a + sizeof a, x, p), a),
+                EXPECT_EQ(text(fmtchars::fixed(a, a + sizeof a, x, p), a),
                           text(std::to_chars(b, b + sizeof b, x, std::chars_format::fixed, p), b))
                     << x << " " << p;
         }
@@ -57,8 +57,8 @@ TEST(NumberChars, PrintfFormsAreToCharsBytes) {
 
 TEST(NumberChars, TooSmallABufferIsSaidSo) {
     char a[4];
-    EXPECT_EQ(printfchars::fixed(a, a + sizeof a, 12.5, 2).ec, std::errc::value_too_large);
-    EXPECT_EQ(printfchars::shortest(a, a + sizeof a, 0.125).ec, std::errc::value_too_large);
+    EXPECT_EQ(fmtchars::fixed(a, a + sizeof a, 12.5, 2).ec, std::errc::value_too_large);
+    EXPECT_EQ(fmtchars::shortest(a, a + sizeof a, 0.125).ec, std::errc::value_too_large);
     EXPECT_EQ(fixedchars(a, a + sizeof a, 1.5, 1).ec, std::errc());
 }
 
