@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The page as a user drives it, in headless Chromium, opened from its folder
 (file://): the worked example and examples/glasses.csv through the file input,
-their downloaded reports against the golden files byte for byte; a target
+their downloaded reports against the golden files byte for byte; a workbook's
+second sheet against the batch command's report of it; a target
 solved and 1,000 draws, against the batch command's numbers for the same file;
 a hostile workbook's message against the batch command's; and no request
 beyond the page's own folder.
@@ -157,6 +158,18 @@ def check(page, site, command, source, work, problems):
                 problems.append(f"{title}: 1,000 draws give log fO2 {key} {got} in the page, {value} in the batch command")
     print(f"target and draws: {solved}, {drawn['sd']}")
     page.waitfor("draw the band", lambda: page.js("return page.band !== null"))
+
+    # A workbook's second sheet, chosen as the page asks, read in the page and
+    # its workers by their zip and XML libraries: the batch command's report.
+    shutil.copy(source / "tests" / "fixtures" / "tables" / "workbook.xlsx", work / "workbook.xlsx")
+    batch(command, "--sheet", "Second run", "workbook.xlsx", cwd=work)
+    page.element("file").send_keys(str(work / "workbook.xlsx"))
+    page.waitfor("ask for a sheet", lambda: page.element("sheetchoice").is_displayed())
+    page.js("document.getElementById('sheet').value = 'Second run'")
+    page.run(lambda: page.element("sheetchoice").submit())
+    if page.download("download", "workbook_o.txt") != (work / "workbook_o.txt").read_bytes():
+        problems.append("workbook.xlsx, sheet 'Second run': the page's report differs from the batch command's")
+    print(f"workbook.xlsx: {page.element('status').text}")
 
     # A hostile workbook: the batch command's message.
     hostile_workbook(work / "hostile.xlsx")
