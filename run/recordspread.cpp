@@ -44,11 +44,11 @@ RecordSpread spreadrecord(const quorvex::Melt& melt, const quorvex::MonteCarlo& 
 }
 
 std::vector<double> plotratios() {
-    constexpr double low = 0.005, high = 0.8;
     std::vector<double> ratios(curvepoints);
-    for (int i = 0; i < curvepoints; ++i) ratios[i] = low * std::pow(high / low, static_cast<double>(i) / (curvepoints - 1));
-    ratios.front() = low;
-    ratios.back() = high;
+    for (int i = 0; i < curvepoints; ++i)
+        ratios[i] = curvelow * std::pow(curvehigh / curvelow, static_cast<double>(i) / (curvepoints - 1));
+    ratios.front() = curvelow;
+    ratios.back() = curvehigh;
     return ratios;
 }
 

@@ -20,7 +20,8 @@ RecordSpread spreadrecord(const quorvex::Melt& melt, const quorvex::MonteCarlo& 
                           const quorvex::TargetSolution& solution);
 
 // The ratios a record's curve is drawn at: evenly spaced in log ratio, as log
-// fO2 goes roughly with log Fe3+/Fe2+, from 0.005 to 0.8.
+// fO2 goes roughly with log Fe3+/Fe2+, from curvelow to curvehigh.
+inline constexpr double curvelow = 0.005, curvehigh = 0.8;
 inline constexpr int curvepoints = 200;
 std::vector<double> plotratios();
 // The band is drawn at this many of them: enough for a smooth band, each one
