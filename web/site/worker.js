@@ -7,8 +7,16 @@
 // What runs in a worker.
 function quorvexworker() {
   let module = null;
+  // What fails here is said to the page: an error in an async handler
+  // reaches no onerror there.
   self.onmessage = async (event) => {
-    const job = event.data;
+    try {
+      self.postMessage({ done: await work(event.data) });
+    } catch (e) {
+      self.postMessage({ failed: String((e && e.message) || e) });
+    }
+  };
+  async function work(job) {
     if (!module) {
       module = await Quorvex({ wasmBinary: job.wasm, print() {}, printErr() {} });
       Object.assign(module, xlsxhooks(xlsxlibs()));
@@ -16,14 +24,14 @@ function quorvexworker() {
     if (!module.FS.analyzePath('/in').exists) module.FS.mkdir('/in');
     module.FS.chdir('/in');
     module.FS.writeFile(job.name, job.bytes);
-    if (job.kind === 'share') {
-      const out = module.runshare(job.options, (records) => self.postMessage({ progress: records }));
-      self.postMessage({ done: out });
-    } else {
-      self.postMessage({ done: module.band(job.options, job.record) });
+    try {
+      return job.kind === 'share'
+        ? module.runshare(job.options, (records) => self.postMessage({ progress: records }))
+        : module.band(job.options, job.record);
+    } finally {
+      module.FS.unlink(job.name);
     }
-    module.FS.unlink(job.name);
-  };
+  }
 }
 
 const workerurl = (() => {
@@ -45,6 +53,7 @@ function startjob(job, onprogress) {
   const done = new Promise((resolve, reject) => {
     worker.onmessage = (event) => {
       if ('progress' in event.data) onprogress(event.data.progress);
+      else if ('failed' in event.data) { reject(new Error(event.data.failed)); worker.terminate(); }
       else { resolve(event.data.done); worker.terminate(); }
     };
     worker.onerror = (event) => { reject(new Error(event.message || 'the worker failed')); worker.terminate(); };
