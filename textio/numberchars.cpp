@@ -94,29 +94,3 @@ std::to_chars_result shortest(char* first, char* last, double x) {
 }
 
 }  // namespace fmtchars
-
-#if defined(__cpp_lib_to_chars)
-
-std::to_chars_result fixedchars(char* first, char* last, double x, int decimals) {
-    return std::to_chars(first, last, x, std::chars_format::fixed, decimals);
-}
-
-std::to_chars_result scientificchars(char* first, char* last, double x, int digits) {
-    return std::to_chars(first, last, x, std::chars_format::scientific, digits);
-}
-
-std::to_chars_result shortestchars(char* first, char* last, double x) { return std::to_chars(first, last, x); }
-
-#else
-
-std::to_chars_result fixedchars(char* first, char* last, double x, int decimals) {
-    return fmtchars::fixed(first, last, x, decimals);
-}
-
-std::to_chars_result scientificchars(char* first, char* last, double x, int digits) {
-    return fmtchars::scientific(first, last, x, digits);
-}
-
-std::to_chars_result shortestchars(char* first, char* last, double x) { return fmtchars::shortest(first, last, x); }
-
-#endif

@@ -8,13 +8,33 @@
 // work in long double, which WebAssembly does in software.
 #include <charconv>
 
-std::to_chars_result fixedchars(char* first, char* last, double x, int decimals);
-std::to_chars_result scientificchars(char* first, char* last, double x, int digits);
-std::to_chars_result shortestchars(char* first, char* last, double x);
-
 // The fmt forms, whatever the library has: for the test that holds them to to_chars.
 namespace fmtchars {
 std::to_chars_result fixed(char* first, char* last, double x, int decimals);
 std::to_chars_result scientific(char* first, char* last, double x, int digits);
 std::to_chars_result shortest(char* first, char* last, double x);
 }  // namespace fmtchars
+
+#if defined(__cpp_lib_to_chars)
+
+inline std::to_chars_result fixedchars(char* first, char* last, double x, int decimals) {
+    return std::to_chars(first, last, x, std::chars_format::fixed, decimals);
+}
+inline std::to_chars_result scientificchars(char* first, char* last, double x, int digits) {
+    return std::to_chars(first, last, x, std::chars_format::scientific, digits);
+}
+inline std::to_chars_result shortestchars(char* first, char* last, double x) { return std::to_chars(first, last, x); }
+
+#else
+
+inline std::to_chars_result fixedchars(char* first, char* last, double x, int decimals) {
+    return fmtchars::fixed(first, last, x, decimals);
+}
+inline std::to_chars_result scientificchars(char* first, char* last, double x, int digits) {
+    return fmtchars::scientific(first, last, x, digits);
+}
+inline std::to_chars_result shortestchars(char* first, char* last, double x) {
+    return fmtchars::shortest(first, last, x);
+}
+
+#endif
