@@ -1,6 +1,6 @@
 """The module's extension, _core, built by the project's CMake for the Python
 that runs pip: the same sources and flags as the batch command, so the same
-bits. Needs CMake, a C++20 compiler, pybind11, oneTBB, libzip, pugixml and expat."""
+bits. Needs CMake, a C++20 compiler, pybind11, oneTBB, libzip, pugixml, expat and fmt."""
 import os
 import re
 import shutil

@@ -41,7 +41,7 @@ double empiricalmedian(const Melt& melt, double ratio) {
     static_assert(std::size(models) == 3, "the median of three is the middle one");
     std::array<double, 3> v{};
     for (std::size_t i = 0; i < v.size(); ++i) v[i] = models[i].logfo2(melt, ratio);
-    std::ranges::sort(v);
+    std::sort(v.begin(), v.end());
     return v[1];
 }
 

@@ -1,6 +1,6 @@
 #include "model/mixing.h"
 
-#include <bit>
+#include <cstring>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -198,7 +198,8 @@ const PressureTerms& pressureterms(double P, int n) {
         int n = 0;
         PressureTerms terms;
     } last;
-    const auto pressure = std::bit_cast<std::uint64_t>(P);
+    std::uint64_t pressure;
+    std::memcpy(&pressure, &P, sizeof pressure);  // the key is its bits
     if (last.built && last.pressure == pressure && last.n == n) return last.terms;
     PressureTerms& t = last.terms;
     t = PressureTerms{};

@@ -7,8 +7,10 @@
 #include <random>
 #include <span>
 
+#ifndef QUORVEX_NO_THREADS
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#endif
 
 #include "model/crosschecks.h"
 #include "model/iron.h"
@@ -219,10 +221,10 @@ Spreads montecarlo(const Melt& melt, const Result& nominal, const MonteCarlo& se
     std::vector<char> clipped(n);
     const double nominalroot = solution && !solution->roots.empty() ? solution->roots.front().ratio : nan;
     if (outcomes) outcomes->assign(n, DrawOutcome{});
-    // Draws on every thread of the arena the caller runs in; each writes its own slots.
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 8), [&](const tbb::blocked_range<std::size_t>& range) {
+    // Each block of draws writes its own slots.
+    const auto drawblock = [&](std::size_t begin, std::size_t end) {
         if (stop && stop->load(std::memory_order_relaxed)) return;
-        for (std::size_t k = range.begin(); k != range.end(); ++k) {
+        for (std::size_t k = begin; k != end; ++k) {
             const DrawOutcome o = drawoutcome(melt, settings, static_cast<long>(k), target, nominalroot);
             clipped[k] = o.draw.clipped;
             for (std::size_t q = 0; q < drawnquantity::count; ++q) {
@@ -231,7 +233,15 @@ Spreads montecarlo(const Melt& melt, const Result& nominal, const MonteCarlo& se
             }
             if (outcomes) (*outcomes)[k] = o;
         }
-    });
+    };
+#ifdef QUORVEX_NO_THREADS
+    // A build without threads (WebAssembly, whose page runs a worker per core).
+    for (std::size_t k = 0; k < n; k += 8) drawblock(k, std::min(n, k + 8));
+#else
+    // On every thread of the arena the caller runs in.
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 8),
+                      [&](const tbb::blocked_range<std::size_t>& range) { drawblock(range.begin(), range.end()); });
+#endif
     Spreads s;
     s.draws = static_cast<long>(n);
     s.clipped = std::count(clipped.begin(), clipped.end(), 1);

@@ -1,7 +1,6 @@
 #include "run/csvexport.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 
 #include "model/buffers.h"
@@ -10,6 +9,7 @@
 #include "model/oxides.h"
 #include "model/residuals.h"
 #include "run/targettext.h"
+#include "textio/numberchars.h"
 
 using quorvex::Melt;
 using quorvex::RecordResults;
@@ -20,7 +20,7 @@ using quorvex::Result;
 std::string shortest(double v) {
     if (std::isnan(v)) return {};
     char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    const auto res = shortestchars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
 }
 

@@ -1,9 +1,9 @@
 #include "run/deviationtext.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "textio/decimal.h"
+#include "textio/numberchars.h"
 
 std::optional<quorvex::Deviation> parsedeviation(const std::string& text) {
     const bool relative = !text.empty() && text.back() == '%';
@@ -14,6 +14,6 @@ std::optional<quorvex::Deviation> parsedeviation(const std::string& text) {
 
 std::string describedeviation(const quorvex::Deviation& deviation) {
     char buf[64];
-    const auto end = std::to_chars(buf, buf + sizeof buf, deviation.value).ptr;
+    const auto end = shortestchars(buf, buf + sizeof buf, deviation.value).ptr;
     return std::string(buf, end) + (deviation.relative ? "%" : "");
 }

@@ -1,7 +1,8 @@
 #include "run/fieldformat.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "textio/numberchars.h"
 
 std::string fieldtext(std::string_view text, int w) {
     std::string out;
@@ -21,7 +22,7 @@ std::string fixedpoint(Real x, int d) {
     if (std::isinf(x)) return x > 0 ? "+Inf" : "-Inf";
     std::string digits(64, '\0');
     while (true) {
-        const auto res = std::to_chars(digits.data(), digits.data() + digits.size(), x, std::chars_format::fixed, d);
+        const auto res = fixedchars(digits.data(), digits.data() + digits.size(), x, d);
         if (res.ec == std::errc()) {
             digits.resize(static_cast<std::size_t>(res.ptr - digits.data()));
             return digits;
@@ -40,7 +41,7 @@ std::string fieldbounded(double x, int w, int d) {
     if (static_cast<int>(fixed.size()) < w) return fieldtext(fixed, w);
     char digits[64];
     for (int p = d;; --p) {
-        const auto res = std::to_chars(digits, digits + sizeof digits, x, std::chars_format::scientific, p);
+        const auto res = scientificchars(digits, digits + sizeof digits, x, p);
         const std::string_view text(digits, static_cast<std::size_t>(res.ptr - digits));
         if (static_cast<int>(text.size()) < w || p == 0) return fieldtext(text, w);
     }

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
 #include "model/modelerror.h"
 #include "textio/decimal.h"
+#include "textio/numberchars.h"
 
 using quorvex::PerModel;
 using quorvex::ValidationSet;
@@ -35,7 +35,7 @@ std::optional<std::size_t> modelnamed(const std::string& name) {
 
 std::string shortest(double v) {
     char buf[64];
-    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    return std::string(buf, shortestchars(buf, buf + sizeof buf, v).ptr);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "run/runfile.h"
 
+#ifndef QUORVEX_NO_THREADS
 #include <tbb/parallel_pipeline.h>
 #include <tbb/task_arena.h>
+#endif
 
 #include <exception>
 #include <memory>
@@ -114,6 +116,16 @@ void runfile(std::istream& in, const std::string& inname, std::ostream& out, Run
 
 void runfile(MeltSource& source, std::ostream& out, RunObserver* observer, const RunSettings& settings) {
     Run run(source, out, observer, settings);
+#ifdef QUORVEX_NO_THREADS
+    // A build without threads (WebAssembly, whose page runs a worker per core):
+    // every record on the calling thread, whatever settings.jobs says.
+    for (;;) {
+        const std::shared_ptr<Item> item = run.read();
+        run.evaluate(*item);
+        run.write(*item);
+        if (ends(*item)) return;
+    }
+#else
     if (settings.jobs <= 1) {
         // One thread: a record's draws too stay on it.
         tbb::task_arena one(1);
@@ -153,4 +165,5 @@ void runfile(MeltSource& source, std::ostream& out, RunObserver* observer, const
                 tbb::make_filter<std::shared_ptr<Item>, void>(tbb::filter_mode::serial_in_order,
                                                               [&](const std::shared_ptr<Item>& item) { run.write(*item); }));
     });
+#endif
 }

@@ -1,6 +1,5 @@
 #include "run/summarytable.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "model/buffers.h"
@@ -8,6 +7,7 @@
 #include "model/diagnostics.h"
 #include "run/csvexport.h"
 #include "run/targettext.h"
+#include "textio/numberchars.h"
 
 using quorvex::Spread;
 
@@ -37,8 +37,8 @@ SummaryTable::SummaryTable(std::ostream& out, std::optional<int> decimals, bool 
 std::string SummaryTable::number(double v) const {
     if (std::isnan(v)) return {};
     char buf[400];
-    const auto res = decimals_ ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, *decimals_)
-                               : std::to_chars(buf, buf + sizeof buf, v);
+    const auto res = decimals_ ? fixedchars(buf, buf + sizeof buf, v, *decimals_)
+                               : shortestchars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
 }
 

@@ -1,11 +1,11 @@
 #include "run/targettext.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "textio/decimal.h"
+#include "textio/numberchars.h"
 
 using quorvex::Target;
 using quorvex::TargetKind;
@@ -88,7 +88,7 @@ std::string notatarget(const std::string& text) {
 std::string describetarget(const Target& target) {
     // The shortest text that reads back to the same double: the target as given.
     char buf[64];
-    const std::string number(buf, std::to_chars(buf, buf + sizeof buf, target.value).ptr);
+    const std::string number(buf, shortestchars(buf, buf + sizeof buf, target.value).ptr);
     if (target.kind == TargetKind::logfo2) return "log fO2 = " + number;
     return buffername(target) + (std::signbit(target.value) ? "" : "+") + number;
 }

@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
   fonts-freefont-ttf fonts-liberation2
-  libtbb-dev libcli11-dev libzip-dev libpugixml-dev libexpat1-dev libssl-dev nlohmann-json3-dev
+  libtbb-dev libcli11-dev libzip-dev libpugixml-dev libexpat1-dev libssl-dev nlohmann-json3-dev libfmt-dev
   python3 python3-dev pybind11-dev python3-pybind11
   python3-numpy python3-pandas python3-pytest python3-dask python3-distributed python3-matplotlib python3-openpyxl
   python3-venv python3-setuptools python3-wheel
@@ -21,7 +21,11 @@ packages=(
   help2man desktop-file-utils appstream dpkg-dev
   python3-sphinx python3-myst-parser furo python3-sphinxcontrib.programoutput libjs-mathjax
 )
-# The browser the guide's equations are checked in; where the system has no
+# The page (scripts/web.sh): Debian's emscripten, the acorn its optimiser
+# needs, and npm for the libraries the page ships, where Node.js came without it.
+packages+=(emscripten node-acorn)
+command -v npm >/dev/null || packages+=(npm)
+# The browser the guide's equations and the page are checked in; where the system has no
 # Chromium (some architectures), that test is skipped and says so.
 browser=(chromium chromium-driver python3-selenium)
 

@@ -7,13 +7,6 @@
 #include <QFormLayout>
 #include <QLabel>
 
-
-MissingConditions missingconditions(const HeaderMap& map) {
-    const bool totaliron = map.find(Quantity::feototal) >= 0 || map.find(Quantity::fe2o3total) >= 0;
-    return {map.find(Quantity::pressure) < 0, map.find(Quantity::temperature) < 0,
-            totaliron && map.find(Quantity::ferricratio) < 0};
-}
-
 namespace {
 
 QDoubleSpinBox* valuebox(const char* name, double lo, double hi, double value, int decimals, const QString& suffix) {

@@ -27,6 +27,7 @@
 #include "model/crosschecks.h"
 #include "model/evaluate.h"
 #include "run/fieldformat.h"
+#include "run/recordspread.h"
 #include "run/targettext.h"
 #include "shell/chartframe.h"
 #include "shell/contrast.h"
@@ -35,9 +36,6 @@
 
 namespace {
 
-constexpr double curvelow = 0.005;
-constexpr double curvehigh = 0.8;
-constexpr int curvepoints = 200;
 constexpr int starsize = 16;
 constexpr int starroom = starsize / 2 + 4;  // pixels kept between the star's centre and the plot's edges
 constexpr int tablemarker = 8;
@@ -92,15 +90,7 @@ QString ticklabel(double value, double step) {
 
 }  // namespace
 
-std::vector<double> FugacityPlot::curveratios() {
-    // Evenly spaced in log ratio: log fO2 goes roughly with log Fe3+/Fe2+.
-    std::vector<double> ratios(curvepoints);
-    for (int i = 0; i < curvepoints; ++i)
-        ratios[i] = curvelow * std::pow(curvehigh / curvelow, static_cast<double>(i) / (curvepoints - 1));
-    ratios.front() = curvelow;
-    ratios.back() = curvehigh;
-    return ratios;
-}
+std::vector<double> FugacityPlot::curveratios() { return plotratios(); }
 
 double FugacityPlot::tickstep(double range) {
     if (!(range > 0) || !std::isfinite(range)) return 1;

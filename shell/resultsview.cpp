@@ -36,9 +36,6 @@ namespace {
 
 enum Tab { plottab, tabletab, modelstab, warningtab, pathtab };
 
-// Points enough for a smooth band; each is one more evaluation per draw.
-constexpr std::size_t bandpoints = 25;
-
 // A record's ± in the table: half the p16–p84 width of its log fO2.
 // Half the p16–p84 width of log fO2, from the inputs alone and with the model's own error.
 std::pair<double, double> halfwidths(const quorvex::Spreads& spreads) {

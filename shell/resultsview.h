@@ -18,8 +18,8 @@
 
 #include "model/targetsolver.h"
 #include "run/inputwarnings.h"
+#include "run/recordspread.h"
 #include "run/runfile.h"
-#include "shell/recordspread.h"
 #include "shell/recordtable.h"
 
 class FugacityPlot;

@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "textio/decimal.h"
+#include "textio/numberchars.h"
 #include "textio/textprims.h"
 
 std::string compositiontext(double x) {
     constexpr int digits = 13;
     char buf[64];
     // d.dddddddddddde±x: the digits and the power of ten of the first.
-    const auto end = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, digits - 1).ptr;
+    const auto end = scientificchars(buf, buf + sizeof buf, x, digits - 1).ptr;
     const std::string_view sci(buf, end - buf);
     if (!std::isfinite(x)) return std::string(sci);
     const bool negative = sci.front() == '-';

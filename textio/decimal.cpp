@@ -16,8 +16,8 @@ std::size_t skipdigits(std::string_view t, std::size_t i) {
     return i;
 }
 
-// The shape of a decimal number; from_chars alone would also take "inf",
-// "nan" and "infinity".
+// The shape of a decimal number; from_chars and strtod alone would also take
+// "inf", "nan" and "infinity", strtod hexadecimal numbers and leading blanks.
 bool isdecimal(std::string_view t) {
     std::size_t i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
@@ -40,25 +40,33 @@ bool isdecimal(std::string_view t) {
     return i == t.size();
 }
 
+// strtod in the C locale rounds underflow towards zero and tells overflow by
+// an infinity, which has no place in a melt's conditions.
+std::optional<double> cparsed(std::string_view text) {
+    static const locale_t clocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    const double value = strtod_l(std::string(text).c_str(), nullptr, clocale);
+    if (std::isinf(value)) return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 std::optional<double> parsedecimal(std::string_view text) {
     if (!isdecimal(text)) return std::nullopt;
+#if defined(__cpp_lib_to_chars)
     std::string_view body = text;
     if (body.front() == '+') body.remove_prefix(1);  // from_chars takes no '+'
     double value = 0;
     const auto res = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
-    if (res.ec == std::errc::result_out_of_range) {
-        // from_chars leaves the value alone here; strtod in the C locale rounds
-        // underflow towards zero and tells overflow by an infinity, which has
-        // no place in a melt's conditions.
-        static const locale_t clocale = newlocale(LC_ALL_MASK, "C", nullptr);
-        value = strtod_l(std::string(body).c_str(), nullptr, clocale);
-        if (std::isinf(value)) return std::nullopt;
-        return value;
-    }
+    // from_chars leaves the value alone out of range.
+    if (res.ec == std::errc::result_out_of_range) return cparsed(body);
     if (res.ec != std::errc() || res.ptr != body.data() + body.size()) return std::nullopt;
     return value;
+#else
+    // A library without floating-point from_chars (libc++ 14): strtod reads
+    // the nearest double as well.
+    return cparsed(text);
+#endif
 }
 
 namespace {

@@ -18,7 +18,7 @@
 #include "model/montecarlo.h"
 #include "model/targetsolver.h"
 #include "shell/fugacityplot.h"
-#include "shell/recordspread.h"
+#include "run/recordspread.h"
 #include "shell/uncertaintydialog.h"
 #include "harness.h"
 
