@@ -17,7 +17,7 @@ work=$build/docs/$builder-work
 rm -rf "$stage" "$work"
 mkdir -p "$stage/_generated" "$work/tests/fixtures/experiments"
 cp -p "$source"/docs/*.md "$source"/docs/conf.py "$stage"/
-cp -p "$source"/docs/window.png "$stage"/
+cp -p "$source"/docs/*.png "$stage"/
 cp -rp "$source/examples" "$stage"/
 [ -d "$source/docs/screenshots" ] && cp -rp "$source/docs/screenshots" "$stage"/
 cp -rp "$source/examples" "$work"/
