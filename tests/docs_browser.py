@@ -12,16 +12,10 @@ import sys
 import tempfile
 from pathlib import Path
 
-CHROMIUM = Path("/usr/bin/chromium")
-DRIVER = Path("/usr/bin/chromedriver")
-SKIP = 77
-WAIT = 120  # seconds for MathJax to load and typeset a page
+sys.path.insert(0, str(Path(__file__).parent))
+from chromium import SKIP, startbrowser  # noqa: E402
 
-# As a reader's browser on a machine without network: no first-run pages, no
-# background fetches, a profile of its own.
-FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-         "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--window-size=1200,900", "--allow-file-access-from-files"]
+WAIT = 120  # seconds for MathJax to load and typeset a page
 
 # Runs once MathJax's queue is empty: what it made of the page.
 TYPESET = """
@@ -44,21 +38,11 @@ wait();
 
 
 def browser(profile):
-    try:
-        from selenium import webdriver
-        from selenium.webdriver.chrome.service import Service
-    except ImportError:
-        return None, "no Selenium for Python (Debian: python3-selenium)"
-    for path, package in ((CHROMIUM, "chromium"), (DRIVER, "chromium-driver")):
-        if not path.exists():
-            return None, f"no {path} (Debian: {package})"
-    options = webdriver.ChromeOptions()
-    options.binary_location = str(CHROMIUM)
-    for flag in FLAGS + [f"--user-data-dir={profile}"]:
-        options.add_argument(flag)
-    driver = webdriver.Chrome(service=Service(str(DRIVER)), options=options)
-    driver.set_script_timeout(WAIT)
-    return driver, ""
+    # The guide's pages load MathJax from the system's folder beside them.
+    driver, missing = startbrowser(profile, ["--allow-file-access-from-files"])
+    if driver:
+        driver.set_script_timeout(WAIT)
+    return driver, missing
 
 
 def faults(page, seen):

@@ -22,29 +22,17 @@ import zipfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from docs_browser import CHROMIUM, DRIVER, FLAGS, SKIP  # noqa: E402
+from chromium import SKIP, startbrowser  # noqa: E402
 
 WAIT = 120  # seconds for a run in the page
 
 
 def browser(profile, downloads):
-    try:
-        from selenium import webdriver
-        from selenium.webdriver.chrome.service import Service
-    except ImportError:
-        return None, "no Selenium for Python (Debian: python3-selenium)"
-    for path, package in ((CHROMIUM, "chromium"), (DRIVER, "chromium-driver")):
-        if not path.exists():
-            return None, f"no {path} (Debian: {package})"
-    options = webdriver.ChromeOptions()
-    options.binary_location = str(CHROMIUM)
     # As a user opens it: without leave to read other files from file://.
-    for flag in [f for f in FLAGS if f != "--allow-file-access-from-files"] + [f"--user-data-dir={profile}"]:
-        options.add_argument(flag)
-    options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
-    driver = webdriver.Chrome(service=Service(str(DRIVER)), options=options)
-    driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": str(downloads)})
-    return driver, ""
+    driver, missing = startbrowser(profile, capabilities={"goog:loggingPrefs": {"performance": "ALL", "browser": "ALL"}})
+    if driver:
+        driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": str(downloads)})
+    return driver, missing
 
 
 class Page:
