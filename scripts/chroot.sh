@@ -67,6 +67,17 @@ makeroot() {
   mountin "$root" /dev/pts --bind /dev/pts
   mountin "$root" /dev/shm -t tmpfs tmpfs
   cp /etc/resolv.conf "$root/etc/resolv.conf"
+  # The host's way out, as its resolver above: certificate authorities it adds
+  # (a proxy's), which a root's ca-certificates takes up when it is installed,
+  # and npm's settings that name them.
+  if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+    mkdir -p "$root/usr/local/share/ca-certificates" "$root/etc/ssl/certs"
+    cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+    cp /etc/ssl/certs/ca-certificates.crt "$root/etc/ssl/certs/"
+  fi
+  for npmrc in /etc/npmrc /usr/etc/npmrc; do
+    if [ -f "$npmrc" ]; then mkdir -p "$root${npmrc%/*}" && cp "$npmrc" "$root$npmrc"; fi
+  done
   # localhost as every installed Debian names it (debootstrap writes no
   # /etc/hosts): a browser driver is reached there.
   printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' > "$root/etc/hosts"
