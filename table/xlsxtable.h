@@ -22,10 +22,10 @@
 // out of order, and a formula without its saved value give the row a fault
 // naming the cell; the rows after it are read. Shared strings are held once
 // however many cells give them.
-// Raises a TableError for bytes that are no workbook or a sheet it lacks, a
-// part that declares more bytes than its budget (the sheet 1 GB, the shared
-// strings 1 GB, the workbook's other parts 16 MB) or unpacks to more or fewer
-// than it declares, shared strings that would take more than 64 MB of memory,
+// Raises a TableError for bytes that are no workbook or a sheet it lacks, an
+// archive member that declares more bytes than its budget (the sheet 1 GB, the
+// shared strings 1 GB, any other member 16 MB) or unpacks to more or fewer
+// bytes than it declares, shared strings that would take more than 64 MB of memory,
 // and, when they are met, a sheet of more than 1,048,576 rows, a row of more
 // than 16,384 cells or one beyond XFD, and a row holding more than largestrow
 // bytes of text, a shared string counted once per cell.

@@ -106,6 +106,23 @@ std::string failure(const PageRun& run, const std::exception& e, bool mapped) {
     return e.what();
 }
 
+// An answer that carries only why there is none.
+val erroranswer(const std::string& message) {
+    val v = val::object();
+    v.set("error", message);
+    return v;
+}
+
+// What `answer` makes of the run the options describe, or why there is no run.
+template <class Answer>
+val answerforrun(const val& options, Answer answer) {
+    try {
+        return answer(runof(options));
+    } catch (const RunError& e) {
+        return erroranswer(e.what());
+    }
+}
+
 val resultof(const quorvex::Result& r) {
     val v = val::object();
     v.set("ratio", number(r.ratio));
@@ -248,9 +265,7 @@ val runshare(val options, val progress) {
     try {
         run = runof(options);
     } catch (const RunError& e) {
-        val v = val::object();
-        v.set("error", std::string(e.what()));
-        return v;
+        return erroranswer(e.what());
     }
     const long first = options["first"].as<long>(), end = options["end"].as<long>();
     std::ostringstream report, csv, messages;
@@ -357,24 +372,12 @@ val bandof(const PageRun& run, long record) {
 // A record's plot: its curve, the model's buffers at its P and T, the
 // empirical models' curves, its own ratio and the target's ratios.
 val plot(val options, long record) {
-    try {
-        return plotof(runof(options), record);
-    } catch (const RunError& e) {
-        val v = val::object();
-        v.set("error", std::string(e.what()));
-        return v;
-    }
+    return answerforrun(options, [record](const PageRun& run) { return plotof(run, record); });
 }
 
 // A record's band; a message for a run that cannot be read.
 val band(val options, long record) {
-    try {
-        return bandof(runof(options), record);
-    } catch (const RunError& e) {
-        val v = val::object();
-        v.set("error", std::string(e.what()));
-        return v;
-    }
+    return answerforrun(options, [record](const PageRun& run) { return bandof(run, record); });
 }
 
 // The report's name for an input, and its export's.
